@@ -1,0 +1,255 @@
+#include "recording_gl.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <unistd.h>
+
+#include <GL/glut.h>
+#include <gtest/gtest.h>
+
+namespace recording_gl {
+namespace {
+
+std::vector<std::string> callLog;
+Toolkit state;
+bool exitExpected = false;
+
+std::string textOf(const char* format, double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+std::string hex(unsigned int value)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%X", value);
+    return buffer;
+}
+
+std::string textOf(int value) { return std::to_string(value); }
+std::string textOf(unsigned int value) { return std::to_string(value); }
+std::string textOf(float value) { return text(value); }
+std::string textOf(double value) { return text(value); }
+
+std::string quoted(const char* bytes)
+{
+    // Bytes outside printable ASCII are written as \xHH, so a title's
+    // encoding shows in the log exactly as the toolkit received it.
+    std::string out = "\"";
+    for (const char* p = bytes; *p != '\0'; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
+            out += static_cast<char>(byte);
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            out += escape;
+        }
+    }
+    return out + "\"";
+}
+
+std::string enumName(GLenum value)
+{
+    switch (value) {
+    case GL_PROJECTION: return "GL_PROJECTION";
+    case GL_MODELVIEW: return "GL_MODELVIEW";
+    case GL_QUADS: return "GL_QUADS";
+    case GL_LINES: return "GL_LINES";
+    case GL_TRIANGLES: return "GL_TRIANGLES";
+    default: return hex(value);
+    }
+}
+
+std::string clearMaskName(GLbitfield mask)
+{
+    return mask == GL_COLOR_BUFFER_BIT ? "GL_COLOR_BUFFER_BIT" : hex(mask);
+}
+
+template <typename... Args>
+void record(const char* name, const Args&... args)
+{
+    const std::vector<std::string> arguments = {std::string(args)...};
+    std::string line = std::string(name) + "(";
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        line += (i > 0 ? ", " : "") + arguments[i];
+    }
+    callLog.push_back(line + ")");
+}
+
+template <typename... Values>
+void recordValues(const char* name, Values... values)
+{
+    record(name, textOf(values)...);
+}
+
+void onExit()
+{
+    // Outside a test it is the test runner itself ending.
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (exitExpected || test == nullptr) {
+        return;
+    }
+    std::fprintf(stderr, "\nThe program ended the process during %s.%s, where no test expected it to.\n",
+                 test->test_suite_name(), test->name());
+    _exit(1);
+}
+
+}  // namespace
+
+const std::vector<std::string>& calls() { return callLog; }
+Toolkit& toolkit() { return state; }
+
+::testing::AssertionResult recorded(const std::vector<std::string>& expected)
+{
+    if (callLog == expected) {
+        return ::testing::AssertionSuccess();
+    }
+    std::size_t first = 0;
+    while (first < callLog.size() && first < expected.size() && callLog[first] == expected[first]) {
+        ++first;
+    }
+    auto result = ::testing::AssertionFailure();
+    result << "call #" << first << " differs: expected "
+           << (first < expected.size() ? expected[first] : "no more calls") << ", saw "
+           << (first < callLog.size() ? callLog[first] : "no more calls") << "\n";
+    result << "expected " << expected.size() << " calls:\n";
+    for (const auto& line : expected) {
+        result << "    " << line << "\n";
+    }
+    result << "saw " << callLog.size() << " calls:\n";
+    for (const auto& line : callLog) {
+        result << "    " << line << "\n";
+    }
+    return result;
+}
+
+void reset()
+{
+    callLog.clear();
+    state = Toolkit{};
+}
+
+void clearCalls() { callLog.clear(); }
+
+Timer fireNextTimer()
+{
+    if (state.timers.empty()) {
+        throw std::logic_error("no timer is armed");
+    }
+    const Timer timer = state.timers.front();
+    state.timers.erase(state.timers.begin());
+    timer.callback(timer.value);
+    return timer;
+}
+
+std::string text(float value) { return textOf("%.9g", static_cast<double>(value)); }
+std::string text(double value) { return textOf("%.17g", value); }
+
+void failOnUnexpectedExit()
+{
+    static const bool registered = std::atexit(onExit) == 0;
+    if (!registered) {
+        throw std::runtime_error("could not register the exit guard");
+    }
+}
+
+void expectExit() { exitExpected = true; }
+
+}  // namespace recording_gl
+
+using recording_gl::record;
+using recording_gl::recordValues;
+
+// The stand-ins themselves, with the signatures the real headers declare.
+extern "C" {
+
+void glClear(GLbitfield mask) { record("glClear", recording_gl::clearMaskName(mask)); }
+void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) { recordValues("glClearColor", r, g, b, a); }
+void glColor3f(GLfloat r, GLfloat g, GLfloat b) { recordValues("glColor3f", r, g, b); }
+void glMatrixMode(GLenum mode) { record("glMatrixMode", recording_gl::enumName(mode)); }
+void glLoadIdentity() { record("glLoadIdentity"); }
+void glPushMatrix() { record("glPushMatrix"); }
+void glPopMatrix() { record("glPopMatrix"); }
+void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) { recordValues("glRotatef", angle, x, y, z); }
+void glTranslatef(GLfloat x, GLfloat y, GLfloat z) { recordValues("glTranslatef", x, y, z); }
+void glViewport(GLint x, GLint y, GLsizei w, GLsizei h) { recordValues("glViewport", x, y, w, h); }
+void glBegin(GLenum mode) { record("glBegin", recording_gl::enumName(mode)); }
+void glEnd() { record("glEnd"); }
+void glVertex2f(GLfloat x, GLfloat y) { recordValues("glVertex2f", x, y); }
+void glFlush() { record("glFlush"); }
+
+void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar)
+{
+    recordValues("gluPerspective", fovy, aspect, zNear, zFar);
+}
+
+void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
+               GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ)
+{
+    recordValues("gluLookAt", eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ);
+}
+
+void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top)
+{
+    recordValues("gluOrtho2D", left, right, bottom, top);
+}
+
+void glutInit(int* argc, char** argv)
+{
+    // The whole argument list, up to and including its terminating null.
+    std::string list = "[";
+    for (int i = 0; i < *argc; ++i) {
+        list += (i > 0 ? ", " : "") + recording_gl::quoted(argv[i]);
+    }
+    list += argv[*argc] == nullptr ? "], argv[argc] null" : "], argv[argc] not null";
+    record("glutInit", std::to_string(*argc), list);
+}
+
+void glutInitDisplayMode(unsigned int mode) { recordValues("glutInitDisplayMode", mode); }
+void glutInitWindowPosition(int x, int y) { recordValues("glutInitWindowPosition", x, y); }
+void glutInitWindowSize(int w, int h) { recordValues("glutInitWindowSize", w, h); }
+
+int glutCreateWindow(const char* title)
+{
+    record("glutCreateWindow", recording_gl::quoted(title));
+    return 1;
+}
+
+void glutDisplayFunc(void (*callback)())
+{
+    record("glutDisplayFunc", callback != nullptr ? "callback" : "null");
+    recording_gl::state.display = callback;
+}
+
+void glutReshapeFunc(void (*callback)(int, int))
+{
+    record("glutReshapeFunc", callback != nullptr ? "callback" : "null");
+    recording_gl::state.reshape = callback;
+}
+
+void glutKeyboardFunc(void (*callback)(unsigned char, int, int))
+{
+    record("glutKeyboardFunc", callback != nullptr ? "callback" : "null");
+    recording_gl::state.keyboard = callback;
+}
+
+void glutTimerFunc(unsigned int milliseconds, void (*callback)(int), int value)
+{
+    record("glutTimerFunc", std::to_string(milliseconds), callback != nullptr ? "callback" : "null",
+           std::to_string(value));
+    recording_gl::state.timers.push_back({milliseconds, callback, value});
+}
+
+void glutPostRedisplay() { record("glutPostRedisplay"); }
+void glutSwapBuffers() { record("glutSwapBuffers"); }
+void glutWireTeapot(double size) { recordValues("glutWireTeapot", size); }
+
+// The real main loop never returns; this one returns at once, so that a test
+// can check what start-up did and then drive the callbacks itself.
+void glutMainLoop() { record("glutMainLoop"); }
+
+}  // extern "C"
