@@ -1,0 +1,246 @@
+// The built teapot viewer, unchanged, on its own virtual X server with the
+// real toolkit and Mesa: what a person sees and can do.
+
+#include <chrono>
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "program_window.h"
+#include "window_testing.h"
+
+namespace {
+
+using namespace xwindow;
+
+bool onlyBlackAndWhite(const Image& picture, std::string* firstOther = nullptr)
+{
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const Rgb pixel = picture.at(x, y);
+            if (pixel != kBlack && pixel != kWhite) {
+                if (firstOther != nullptr) {
+                    *firstOther = describe(pixel) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                }
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Until the first frame the window holds whatever X filled it with; a frame
+// is there once the white background is.
+bool hasFrame(const Image& picture) { return count(picture, kWhite) > picture.pixels.size() / 2; }
+
+std::string describe(const Box& box)
+{
+    std::ostringstream out;
+    out << box.width() << " x " << box.height() << " from (" << box.left << ", " << box.top << ")";
+    return out.str();
+}
+
+class SpinwireWindow : public ::testing::Test {
+protected:
+    ProgramWindow program{SPINWIRE_PATH};
+
+    Image firstFrame()
+    {
+        Image frame = program.waitForPicture(hasFrame);
+        EXPECT_TRUE(hasFrame(frame)) << "no frame was drawn; " << keep(frame, "first") << "; " << program.output();
+        return frame;
+    }
+};
+
+TEST_F(SpinwireWindow, TitleReadsAsAPersonWouldExpect)
+{
+    EXPECT_EQ(program.x().title(program.window()), "Animação de um teapot 3D");
+    EXPECT_EQ(program.x().iconTitle(program.window()), "Animação de um teapot 3D");
+}
+
+TEST_F(SpinwireWindow, OpensAtFiveFiveWith450By450)
+{
+    const Geometry expected{5, 5, 450, 450};
+    const Geometry seen = program.x().geometry(program.window());
+    EXPECT_EQ(seen, expected) << "expected " << describe(expected) << ", saw " << describe(seen);
+
+    // What a window manager would go by when it places the window.
+    const PlacementHints hints = program.x().placementHints(program.window());
+    EXPECT_TRUE(hints.userPosition && hints.x == 5 && hints.y == 5)
+        << "position hint: user-set " << hints.userPosition << " at (" << hints.x << ", " << hints.y << ")";
+    EXPECT_TRUE(hints.userSize && hints.width == 450 && hints.height == 450)
+        << "size hint: user-set " << hints.userSize << " " << hints.width << " x " << hints.height;
+    EXPECT_FALSE(hints.startsIconic);
+}
+
+TEST_F(SpinwireWindow, DrawsABlackWireTeapotOnWhite)
+{
+    const Image frame = firstFrame();
+    std::string other;
+    EXPECT_TRUE(onlyBlackAndWhite(frame, &other)) << "found " << other << "; " << keep(frame, "frame");
+
+    // A wireframe: plenty of black lines, but mostly background.
+    const double blackShare = static_cast<double>(count(frame, kBlack)) / frame.pixels.size();
+    EXPECT_GT(blackShare, 0.03) << keep(frame, "frame");
+    EXPECT_LT(blackShare, 0.40) << keep(frame, "frame");
+
+    // Whole, and near the middle: the camera looks at the teapot's origin.
+    // (The spout may reach past the sides at some angles.)
+    const Box teapot = boundsOf(frame, kBlack);
+    EXPECT_TRUE(teapot.top > 0 && teapot.bottom < 449)
+        << "the teapot touches the window's top or bottom: " << describe(teapot) << "; " << keep(frame, "frame");
+    EXPECT_NEAR(teapot.centreY(), 225, 45) << describe(teapot) << "; " << keep(frame, "frame");
+    EXPECT_NEAR(teapot.centreX(), 225, 75) << describe(teapot) << "; " << keep(frame, "frame");
+}
+
+TEST_F(SpinwireWindow, ThePictureTurnsAndKeepsItsHeight)
+{
+    // The teapot turns about its vertical axis: its outline narrows and
+    // widens, while the lid's top and the base stay where they are.
+    const Image first = firstFrame();
+    std::set<int> widths = {boundsOf(first, kBlack).width()};
+    const int height = boundsOf(first, kBlack).height();
+    Image last = first;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (widths.size() < 4 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        last = program.picture();
+        const Box box = boundsOf(last, kBlack);
+        widths.insert(box.width());
+        ASSERT_NEAR(box.height(), height, 2) << "the outline's height changed while turning; "
+                                             << keep(first, "first") << ", " << keep(last, "last");
+    }
+    EXPECT_GE(widths.size(), 4u) << "the outline took fewer than 4 widths in " << kPatience.count() << " ms; "
+                                 << keep(first, "first") << ", " << keep(last, "last");
+}
+
+struct WindowShape {
+    int width, height;
+    double scale;  // of the picture, from the 450 x 450 window's
+
+    friend void PrintTo(const WindowShape& shape, std::ostream* out)
+    {
+        *out << shape.width << " x " << shape.height;
+    }
+};
+
+class SpinwireWindowShapes : public SpinwireWindow, public ::testing::WithParamInterface<WindowShape> {
+protected:
+    // What a resize may change, measured where turning changes nothing.
+    struct Measures {
+        int height;  // of the outline: the lid's top to the base
+        Box knob;    // the knob on the lid
+        Image frame;
+    };
+
+    Image newFrame(const Image& last)
+    {
+        Image frame = program.waitForPicture([&](const Image& p) { return p != last; });
+        EXPECT_NE(frame, last) << "no new frame was drawn; " << keep(last, "last");
+        return frame;
+    }
+
+    // The knob is the only part that reaches the outline's top rows at every
+    // angle, and being turned about its own axis, its outline there does not
+    // change as the teapot turns. The spout comes up near it at some angles,
+    // which can only widen the band, so the narrowest of a few frames is the
+    // knob's own.
+    Measures measure(Image frame)
+    {
+        Measures result{0, {}, {}};
+        for (int i = 0; i < 3; ++i) {
+            frame = newFrame(frame);
+            const Box outline = boundsOf(frame, kBlack);
+            const Box band = boundsOf(frame, kBlack, outline.top, outline.top + std::max(2, frame.height / 90));
+            if (i == 0 || band.width() < result.knob.width()) {
+                result.knob = band;
+            }
+            result.height = outline.height();
+            result.frame = frame;
+        }
+        return result;
+    }
+};
+
+TEST_P(SpinwireWindowShapes, TeapotScalesWithTheHeightAndIsNeverStretched)
+{
+    const WindowShape shape = GetParam();
+    const Measures square = measure(firstFrame());
+
+    program.x().resize(program.window(), shape.width, shape.height);
+    Image frame = program.waitForSize(shape.width, shape.height);
+    // A frame or two may have been drawn before the program saw the resize.
+    frame = newFrame(newFrame(frame));
+    const Measures resized = measure(frame);
+    ASSERT_EQ(resized.frame.width, shape.width) << keep(resized.frame, "resized");
+    ASSERT_EQ(resized.frame.height, shape.height) << keep(resized.frame, "resized");
+
+    const double margin = 1 + shape.scale;  // a pixel's rounding at either end
+    EXPECT_NEAR(resized.height, square.height * shape.scale, margin)
+        << "the outline was " << square.height << " pixels high at 450 x 450; " << keep(square.frame, "square")
+        << ", " << keep(resized.frame, "resized");
+    EXPECT_NEAR(resized.knob.width(), square.knob.width() * shape.scale, margin)
+        << "the knob was " << describe(square.knob) << " at 450 x 450 and is " << describe(resized.knob)
+        << " now; " << keep(square.frame, "square") << ", " << keep(resized.frame, "resized");
+
+    // The camera looks down the window's vertical centre line.
+    EXPECT_NEAR(resized.knob.centreX(), (shape.width - 1) / 2.0, 1.0)
+        << "knob " << describe(resized.knob) << "; " << keep(resized.frame, "resized");
+}
+
+INSTANTIATE_TEST_SUITE_P(Resized, SpinwireWindowShapes,
+                         ::testing::Values(WindowShape{900, 450, 1.0}, WindowShape{450, 900, 2.0},
+                                           WindowShape{450, 225, 0.5}, WindowShape{225, 450, 1.0}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST_F(SpinwireWindow, EscapeEndsWithStatusZero)
+{
+    firstFrame();
+    pressEscape(program);
+    EXPECT_TRUE(endsWithStatusZero(program, "Escape"));
+}
+
+TEST_F(SpinwireWindow, OtherKeysAndClicksChangeNothing)
+{
+    const Geometry before = program.x().geometry(program.window());
+    firstFrame();
+    pressOtherKeysAndClick(program);
+
+    // Still there, where it was, and still turning.
+    const Image after = program.picture();
+    ASSERT_TRUE(program.process().running()) << program.output();
+    EXPECT_EQ(program.x().geometry(program.window()), before);
+    const Image later = program.waitForPicture([&](const Image& p) { return p != after; });
+    EXPECT_NE(later, after) << "the picture stopped changing; " << keep(after, "after");
+    EXPECT_TRUE(program.process().running()) << program.output();
+}
+
+TEST_F(SpinwireWindow, CloseRequestEndsWithStatusZero)
+{
+    firstFrame();
+    program.x().requestClose(program.window());
+    EXPECT_TRUE(endsWithStatusZero(program, "the window manager's close request"));
+}
+
+class SpinwireWithToolkitOptions : public ::testing::Test {
+protected:
+    ProgramWindow program{SPINWIRE_PATH, toolkitOptions()};
+};
+
+TEST_F(SpinwireWithToolkitOptions, AreIgnored)
+{
+    const Geometry expected{5, 5, 450, 450};
+    EXPECT_EQ(program.x().geometry(program.window()), expected)
+        << "saw " << describe(program.x().geometry(program.window()));
+    EXPECT_FALSE(program.x().placementHints(program.window()).startsIconic);
+    EXPECT_TRUE(program.x().viewable(program.window()));
+    const Image frame = program.waitForPicture(hasFrame);
+    EXPECT_TRUE(hasFrame(frame)) << keep(frame, "frame") << "; " << program.output();
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "child_process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace xwindow {
+
+std::string describeWaitStatus(int status)
+{
+    if (WIFEXITED(status)) {
+        return "exited with status " + std::to_string(WEXITSTATUS(status));
+    }
+    if (WIFSIGNALED(status)) {
+        return "killed by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+    }
+    return "wait status " + std::to_string(status);
+}
+
+ChildProcess::ChildProcess(const std::string& path, const Options& options)
+{
+    char outputTemplate[] = "/tmp/child-output-XXXXXX";
+    const int outputFd = mkstemp(outputTemplate);
+    if (outputFd < 0) {
+        throw std::runtime_error(std::string("cannot make an output file: ") + std::strerror(errno));
+    }
+    outputPath_ = outputTemplate;
+
+    // Everything the child needs is prepared before fork: after it, only
+    // async-signal-safe calls are allowed.
+    std::vector<std::string> words = {path};
+    words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+
+    std::vector<std::string> environment = options.environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        environment.emplace_back(*entry);  // ours come first, so they win
+    }
+    std::vector<char*> envp;
+    for (auto& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ < 0) {
+        close(outputFd);
+        throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno));
+    }
+    if (pid_ == 0) {
+        // Die with the test, even if it is killed before it can clean up.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
+        }
+        const int nullFd = open("/dev/null", O_RDONLY);
+        dup2(nullFd, STDIN_FILENO);
+        dup2(outputFd, STDOUT_FILENO);
+        dup2(outputFd, STDERR_FILENO);
+        const long maxFd = sysconf(_SC_OPEN_MAX);
+        for (int fd = 3; fd < maxFd && fd < 1024; ++fd) {
+            if (fd != options.inheritedFd) {
+                close(fd);
+            }
+        }
+        execve(path.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    close(outputFd);
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (running()) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    unlink(outputPath_.c_str());
+}
+
+std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (running()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status_;
+}
+
+bool ChildProcess::running()
+{
+    if (status_) {
+        return false;
+    }
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = status;
+        return false;
+    }
+    return true;
+}
+
+std::string ChildProcess::output() const
+{
+    std::ifstream file(outputPath_);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void ChildProcess::signal(int number)
+{
+    if (!status_) {
+        kill(pid_, number);
+    }
+}
+
+}  // namespace xwindow

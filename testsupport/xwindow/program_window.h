@@ -1,0 +1,52 @@
+// One program under test, running unchanged on its own virtual X server,
+// with the test's connection to that server and the program's window.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "image.h"
+#include "virtual_display.h"
+#include "x_client.h"
+
+namespace xwindow {
+
+// How long to wait for something that takes a fraction of a second on an
+// idle machine. Only ever a limit for giving up, never a measurement.
+inline constexpr std::chrono::milliseconds kPatience{15000};
+
+class ProgramWindow {
+public:
+    // Starts the program and waits until its window is shown.
+    explicit ProgramWindow(const std::string& programPath, const std::vector<std::string>& arguments = {});
+
+    XClient& x() { return client_; }
+    WindowId window() const { return window_; }
+    ChildProcess& process() { return program_; }
+
+    Image picture() { return client_.capture(window_); }
+
+    // Waits until the window shows a picture the predicate accepts.
+    Image waitForPicture(const std::function<bool(const Image&)>& accept,
+                         std::chrono::milliseconds timeout = kPatience)
+    {
+        return client_.waitForPicture(window_, accept, timeout);
+    }
+
+    // Waits until the window has the given size and a picture of that size.
+    Image waitForSize(int width, int height);
+
+    // What the program wrote, for failure messages.
+    std::string output() { return "the program's output:\n" + program_.output(); }
+
+private:
+    VirtualDisplay display_;
+    XClient client_;
+    ChildProcess program_;
+    WindowId window_ = 0;
+};
+
+}  // namespace xwindow

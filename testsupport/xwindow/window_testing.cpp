@@ -1,0 +1,75 @@
+#include "window_testing.h"
+
+#include <filesystem>
+
+#include <sys/wait.h>
+
+#include <X11/keysym.h>
+
+namespace xwindow {
+
+std::string keep(const Image& picture, const std::string& label)
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "picture";
+    for (char& c : name) {
+        if (c == '/') {
+            c = '_';
+        }
+    }
+    const std::filesystem::path directory = XWINDOW_PICTURE_DIR;
+    std::filesystem::create_directories(directory);
+    const auto path = directory / (name + "-" + label + ".png");
+    savePng(picture, path.string());
+    return "picture saved as " + path.string();
+}
+
+
+const std::vector<std::string>& toolkitOptions()
+{
+    static const std::vector<std::string> options = {
+        "-display", ":987", "-geometry", "120x80+300+200", "-iconic", "-direct", "-gldebug", "-sync",
+    };
+    return options;
+}
+
+const std::vector<unsigned long>& keysOtherThanEscape()
+{
+    static const std::vector<unsigned long> keys = {
+        XK_a,    XK_q,   XK_x,      XK_Q,         XK_0,         XK_9,       XK_space,
+        XK_plus, XK_minus, XK_Return, XK_Tab,     XK_BackSpace, XK_Delete,  XK_Left,
+        XK_Right, XK_Up, XK_Down,   XK_Page_Up,   XK_Home,      XK_F1,      XK_F4,
+        XK_F10,
+    };
+    return keys;
+}
+
+void pressEscape(ProgramWindow& program) { program.x().pressKey(program.window(), XK_Escape); }
+
+void pressOtherKeysAndClick(ProgramWindow& program)
+{
+    for (const unsigned long key : keysOtherThanEscape()) {
+        program.x().pressKey(program.window(), key);
+    }
+    const Geometry size = program.x().geometry(program.window());
+    for (unsigned int button = 1; button <= 5; ++button) {
+        program.x().click(program.window(), size.width / 2, size.height / 2, button);
+        program.x().click(program.window(), 3, 3, button);
+    }
+}
+
+::testing::AssertionResult endsWithStatusZero(ProgramWindow& program, const std::string& after)
+{
+    const auto status = program.process().waitForExit(kPatience);
+    if (!status) {
+        return ::testing::AssertionFailure() << "the program was still running " << kPatience.count()
+                                             << " ms after " << after << "; " << program.output();
+    }
+    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+        return ::testing::AssertionFailure() << "after " << after << " the program " << describeWaitStatus(*status)
+                                             << ", expected to exit with status 0; " << program.output();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace xwindow

@@ -1,0 +1,36 @@
+// What the window tests of both programs share: what a user does to a
+// program besides looking at it, and how a failure keeps its evidence.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "program_window.h"
+
+namespace xwindow {
+
+// Saves a picture beside the test results, named for the running test and
+// the label, and returns words for a failure message: "picture saved as ...".
+std::string keep(const Image& picture, const std::string& label);
+
+// Options that the toolkit would act on if it saw them, each with a visible
+// effect: another server, another place and size, an iconic start.
+const std::vector<std::string>& toolkitOptions();
+
+// Every kind of key but Escape: letters, digits, space, editing and
+// function keys, arrows. Keysyms, as <X11/keysym.h> names them.
+const std::vector<unsigned long>& keysOtherThanEscape();
+
+void pressEscape(ProgramWindow& program);
+
+// Presses every key of keysOtherThanEscape(), then clicks each mouse button
+// (wheel included) at the window's centre and a corner.
+void pressOtherKeysAndClick(ProgramWindow& program);
+
+// Whether the program ends with exit status 0 (within kPatience, a limit
+// for giving up only).
+::testing::AssertionResult endsWithStatusZero(ProgramWindow& program, const std::string& after);
+
+}  // namespace xwindow

@@ -1,0 +1,241 @@
+#include "x_client.h"
+
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace xwindow {
+namespace {
+
+std::string latin1ToUtf8(const std::string& latin1)
+{
+    std::string utf8;
+    for (const char c : latin1) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            utf8 += c;
+        } else {
+            utf8 += static_cast<char>(0xC0 | (byte >> 6));
+            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+int shiftOf(unsigned long mask)
+{
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+}  // namespace
+
+std::string describe(const Geometry& g)
+{
+    return std::to_string(g.width) + " x " + std::to_string(g.height) + " at (" + std::to_string(g.x) + ", " +
+           std::to_string(g.y) + ")";
+}
+
+XClient::XClient(const std::string& displayName) : display_(XOpenDisplay(displayName.c_str()))
+{
+    if (display_ == nullptr) {
+        throw std::runtime_error("cannot connect to the X server at " + displayName);
+    }
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display_, &event, &error, &major, &minor)) {
+        XCloseDisplay(display_);
+        throw std::runtime_error("the X server at " + displayName + " has no XTest extension");
+    }
+}
+
+XClient::~XClient() { XCloseDisplay(display_); }
+
+WindowId XClient::waitForWindow(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
+            std::unique_ptr<Window, int (*)(void*)> owned(children, XFree);
+            for (unsigned int i = 0; i < count; ++i) {
+                if (viewable(children[i])) {
+                    return children[i];
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    throw std::runtime_error("no window was shown within " + std::to_string(timeout.count()) + " ms");
+}
+
+std::string XClient::textProperty(WindowId window, const char* utf8Name, const char* legacyName)
+{
+    const Atom utf8String = XInternAtom(display_, "UTF8_STRING", False);
+
+    // Window managers that follow the EWMH prefer the UTF-8 property.
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, utf8Name, False), 0, 4096, False, utf8String,
+                           &type, &format, &items, &remaining, &data) == Success &&
+        data != nullptr) {
+        std::string text(reinterpret_cast<char*>(data), items);
+        XFree(data);
+        if (type == utf8String) {
+            return text;
+        }
+    }
+
+    XTextProperty property{};
+    if (XGetTextProperty(display_, window, &property, XInternAtom(display_, legacyName, False)) == 0) {
+        return "";
+    }
+    std::string raw(reinterpret_cast<char*>(property.value), property.nitems);
+    const Atom encoding = property.encoding;
+    XFree(property.value);
+    // ICCCM: a STRING is Latin-1; UTF8_STRING is UTF-8.
+    if (encoding == XA_STRING) {
+        return latin1ToUtf8(raw);
+    }
+    if (encoding == utf8String) {
+        return raw;
+    }
+    char* name = XGetAtomName(display_, encoding);
+    const std::string typeName = name != nullptr ? name : "?";
+    XFree(name);
+    throw std::runtime_error(std::string(legacyName) + " has type " + typeName + ", which this client cannot decode");
+}
+
+std::string XClient::title(WindowId window) { return textProperty(window, "_NET_WM_NAME", "WM_NAME"); }
+
+std::string XClient::iconTitle(WindowId window)
+{
+    return textProperty(window, "_NET_WM_ICON_NAME", "WM_ICON_NAME");
+}
+
+Geometry XClient::geometry(WindowId window)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+bool XClient::viewable(WindowId window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+PlacementHints XClient::placementHints(WindowId window)
+{
+    PlacementHints hints;
+    XSizeHints size{};
+    long supplied = 0;
+    if (XGetWMNormalHints(display_, window, &size, &supplied) != 0) {
+        hints.userPosition = (size.flags & USPosition) != 0;
+        hints.userSize = (size.flags & USSize) != 0;
+        hints.x = size.x;
+        hints.y = size.y;
+        hints.width = size.width;
+        hints.height = size.height;
+    }
+    if (XWMHints* wm = XGetWMHints(display_, window)) {
+        hints.startsIconic = (wm->flags & StateHint) != 0 && wm->initial_state == IconicState;
+        XFree(wm);
+    }
+    return hints;
+}
+
+Image XClient::capture(WindowId window)
+{
+    const Geometry size = geometry(window);
+    XImage* raw = XGetImage(display_, window, 0, 0, static_cast<unsigned int>(size.width),
+                            static_cast<unsigned int>(size.height), AllPlanes, ZPixmap);
+    if (raw == nullptr) {
+        throw std::runtime_error("cannot read the window's pixels");
+    }
+    const int redShift = shiftOf(raw->red_mask), greenShift = shiftOf(raw->green_mask),
+              blueShift = shiftOf(raw->blue_mask);
+    Image image{size.width, size.height, {}};
+    image.pixels.reserve(static_cast<std::size_t>(size.width) * size.height);
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            const unsigned long pixel = XGetPixel(raw, x, y);
+            image.pixels.push_back({static_cast<std::uint8_t>((pixel & raw->red_mask) >> redShift),
+                                    static_cast<std::uint8_t>((pixel & raw->green_mask) >> greenShift),
+                                    static_cast<std::uint8_t>((pixel & raw->blue_mask) >> blueShift)});
+        }
+    }
+    XDestroyImage(raw);
+    return image;
+}
+
+Image XClient::waitForPicture(WindowId window, const std::function<bool(const Image&)>& accept,
+                              std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    Image picture = capture(window);
+    while (!accept(picture) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        picture = capture(window);
+    }
+    return picture;
+}
+
+void XClient::pressKey(WindowId window, unsigned long keysym)
+{
+    const KeyCode code = XKeysymToKeycode(display_, keysym);
+    if (code == 0) {
+        throw std::runtime_error("no key on this keyboard gives keysym " + std::to_string(keysym));
+    }
+    XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void XClient::click(WindowId window, int x, int y, unsigned int button)
+{
+    const Geometry at = geometry(window);
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), at.x + x, at.y + y, CurrentTime);
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void XClient::resize(WindowId window, int width, int height)
+{
+    XResizeWindow(display_, window, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
+    XSync(display_, False);
+}
+
+void XClient::requestClose(WindowId window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
+}  // namespace xwindow

@@ -1,0 +1,79 @@
+// The test's own connection to the X server: it finds a program's window and
+// reads it as a window manager and a person would (title, place, pixels), and
+// acts on it as a user and a window manager would (keys, clicks, resizes,
+// the close request).
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "image.h"
+
+using Display = struct _XDisplay;
+
+namespace xwindow {
+
+using WindowId = unsigned long;
+
+struct Geometry {
+    int x = 0, y = 0;  // of the client area, from the screen's top left
+    int width = 0, height = 0;
+    friend bool operator==(const Geometry& a, const Geometry& b)
+    {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    }
+};
+
+std::string describe(const Geometry& g);  // "450 x 450 at (5, 5)"
+
+// What a program asked a window manager for: where and how large to place
+// its window, and whether to show it or start it iconic.
+struct PlacementHints {
+    bool userPosition = false, userSize = false;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool startsIconic = false;
+};
+
+class XClient {
+public:
+    explicit XClient(const std::string& displayName);
+    ~XClient();
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    // The one top-level window shown on the screen, once there is one.
+    WindowId waitForWindow(std::chrono::milliseconds timeout);
+
+    // The title as a window manager shows it, in UTF-8: _NET_WM_NAME where
+    // the program set it, WM_NAME otherwise, decoded by its declared type.
+    std::string title(WindowId window);
+    std::string iconTitle(WindowId window);
+
+    Geometry geometry(WindowId window);
+    bool viewable(WindowId window);
+    PlacementHints placementHints(WindowId window);
+
+    Image capture(WindowId window);
+
+    // Polls the window's picture until the predicate holds or the timeout
+    // passes; returns the last picture either way.
+    Image waitForPicture(WindowId window, const std::function<bool(const Image&)>& accept,
+                         std::chrono::milliseconds timeout);
+
+    // Input, sent through the XTest extension as if typed or clicked.
+    void pressKey(WindowId window, unsigned long keysym);
+    void click(WindowId window, int x, int y, unsigned int button);
+
+    // What a window manager does when the user drags the border...
+    void resize(WindowId window, int width, int height);
+    // ...or clicks the close button: it sends WM_DELETE_WINDOW.
+    void requestClose(WindowId window);
+
+private:
+    std::string textProperty(WindowId window, const char* utf8Name, const char* legacyName);
+
+    Display* display_ = nullptr;
+};
+
+}  // namespace xwindow
