@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <sys/prctl.h>
@@ -124,6 +125,27 @@ std::string ChildProcess::output() const
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+double ChildProcess::cpuSeconds() const
+{
+    // /proc/PID/stat: the command name is in parentheses and may hold
+    // spaces, so fields are counted from the closing one. utime and stime
+    // are the 14th and 15th fields, in clock ticks.
+    std::ifstream file("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) {
+        throw std::runtime_error("cannot read the processor time of process " + std::to_string(pid_));
+    }
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 14; ++i) {
+        fields >> field;
+    }
+    unsigned long long user = 0, system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 void ChildProcess::signal(int number)

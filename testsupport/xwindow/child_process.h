@@ -35,6 +35,9 @@ public:
     // Everything the process wrote to its standard output and error.
     std::string output() const;
 
+    // Processor time used so far, user and system, in seconds.
+    double cpuSeconds() const;
+
     // Sends a signal, as a user's shell or a crash would.
     void signal(int number);
 

@@ -219,6 +219,28 @@ void XClient::click(WindowId window, int x, int y, unsigned int button)
     XSync(display_, False);
 }
 
+void XClient::paint(WindowId window, int x, int y, int width, int height, Rgb colour)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    XColor exact{};
+    exact.red = static_cast<unsigned short>(colour.r * 257);
+    exact.green = static_cast<unsigned short>(colour.g * 257);
+    exact.blue = static_cast<unsigned short>(colour.b * 257);
+    XAllocColor(display_, attributes.colormap, &exact);
+    GC gc = XCreateGC(display_, window, 0, nullptr);
+    XSetForeground(display_, gc, exact.pixel);
+    XFillRectangle(display_, window, gc, x, y, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
+    XFreeGC(display_, gc);
+    XSync(display_, False);
+}
+
+void XClient::expose(WindowId window)
+{
+    XClearArea(display_, window, 0, 0, 0, 0, True);
+    XSync(display_, False);
+}
+
 void XClient::resize(WindowId window, int width, int height)
 {
     XResizeWindow(display_, window, static_cast<unsigned int>(width), static_cast<unsigned int>(height));

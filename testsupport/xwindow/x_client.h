@@ -65,6 +65,13 @@ public:
     void pressKey(WindowId window, unsigned long keysym);
     void click(WindowId window, int x, int y, unsigned int button);
 
+    // Paints a rectangle straight onto the window, behind the program's
+    // back: it stays until the program draws over it.
+    void paint(WindowId window, int x, int y, int width, int height, Rgb colour);
+    // Tells the program its window needs drawing again, as the server does
+    // when a covering window goes away.
+    void expose(WindowId window);
+
     // What a window manager does when the user drags the border...
     void resize(WindowId window, int width, int height);
     // ...or clicks the close button: it sends WM_DELETE_WINDOW.
