@@ -421,6 +421,28 @@ TEST_F(GableshiftWindow, CloseRequestEndsWithStatusZero)
     EXPECT_TRUE(endsWithStatusZero(program, "the window manager's close request"));
 }
 
+TEST_F(GableshiftWindow, ResizeStormAndKeyFloodLeaveItRunningAndDrawingRightly)
+{
+    const Image before = drawing();
+    resizeStorm(program);
+    keyFlood(program, 400);
+    program.x().resize(program.window(), 450, 450);
+    program.waitForSize(450, 450);
+    ASSERT_TRUE(program.process().running()) << program.output();
+
+    const Image after = program.waitForPicture([&](const Image& p) { return p == before; });
+    EXPECT_EQ(after, before) << "the drawing differs after the storm; " << keep(before, "before") << ", "
+                             << keep(after, "after");
+    EXPECT_TRUE(program.process().running()) << program.output();
+}
+
+TEST_F(GableshiftWindow, EndsWhenItsXServerGoesAway)
+{
+    drawing();
+    program.stopServer();
+    EXPECT_TRUE(endsWithFailureStatus(program, "its X server was killed"));
+}
+
 class GableshiftWithToolkitOptions : public ::testing::Test {
 protected:
     ProgramWindow program{GABLESHIFT_PATH, toolkitOptions()};

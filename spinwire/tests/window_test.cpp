@@ -53,6 +53,41 @@ protected:
         EXPECT_TRUE(hasFrame(frame)) << "no frame was drawn; " << keep(frame, "first") << "; " << program.output();
         return frame;
     }
+
+    // What a resize may change, measured where turning changes nothing.
+    struct Measures {
+        int height;  // of the outline: the lid's top to the base
+        Box knob;    // the knob on the lid
+        Image frame;
+    };
+
+    Image newFrame(const Image& last)
+    {
+        Image frame = program.waitForPicture([&](const Image& p) { return p != last; });
+        EXPECT_NE(frame, last) << "no new frame was drawn; " << keep(last, "last");
+        return frame;
+    }
+
+    // The knob is the only part that reaches the outline's top rows at every
+    // angle, and being turned about its own axis, its outline there does not
+    // change as the teapot turns. The spout comes up near it at some angles,
+    // which can only widen the band, so the narrowest of a few frames is the
+    // knob's own.
+    Measures measure(Image frame)
+    {
+        Measures result{0, {}, {}};
+        for (int i = 0; i < 3; ++i) {
+            frame = newFrame(frame);
+            const Box outline = boundsOf(frame, kBlack);
+            const Box band = boundsOf(frame, kBlack, outline.top, outline.top + std::max(2, frame.height / 90));
+            if (i == 0 || band.width() < result.knob.width()) {
+                result.knob = band;
+            }
+            result.height = outline.height();
+            result.frame = frame;
+        }
+        return result;
+    }
 };
 
 TEST_F(SpinwireWindow, TitleReadsAsAPersonWouldExpect)
@@ -127,43 +162,7 @@ struct WindowShape {
     }
 };
 
-class SpinwireWindowShapes : public SpinwireWindow, public ::testing::WithParamInterface<WindowShape> {
-protected:
-    // What a resize may change, measured where turning changes nothing.
-    struct Measures {
-        int height;  // of the outline: the lid's top to the base
-        Box knob;    // the knob on the lid
-        Image frame;
-    };
-
-    Image newFrame(const Image& last)
-    {
-        Image frame = program.waitForPicture([&](const Image& p) { return p != last; });
-        EXPECT_NE(frame, last) << "no new frame was drawn; " << keep(last, "last");
-        return frame;
-    }
-
-    // The knob is the only part that reaches the outline's top rows at every
-    // angle, and being turned about its own axis, its outline there does not
-    // change as the teapot turns. The spout comes up near it at some angles,
-    // which can only widen the band, so the narrowest of a few frames is the
-    // knob's own.
-    Measures measure(Image frame)
-    {
-        Measures result{0, {}, {}};
-        for (int i = 0; i < 3; ++i) {
-            frame = newFrame(frame);
-            const Box outline = boundsOf(frame, kBlack);
-            const Box band = boundsOf(frame, kBlack, outline.top, outline.top + std::max(2, frame.height / 90));
-            if (i == 0 || band.width() < result.knob.width()) {
-                result.knob = band;
-            }
-            result.height = outline.height();
-            result.frame = frame;
-        }
-        return result;
-    }
-};
+class SpinwireWindowShapes : public SpinwireWindow, public ::testing::WithParamInterface<WindowShape> {};
 
 TEST_P(SpinwireWindowShapes, TeapotScalesWithTheHeightAndIsNeverStretched)
 {
@@ -225,6 +224,37 @@ TEST_F(SpinwireWindow, CloseRequestEndsWithStatusZero)
     firstFrame();
     program.x().requestClose(program.window());
     EXPECT_TRUE(endsWithStatusZero(program, "the window manager's close request"));
+}
+
+TEST_F(SpinwireWindow, ResizeStormAndKeyFloodLeaveItRunningAndDrawingRightly)
+{
+    const Measures before = measure(firstFrame());
+    resizeStorm(program);
+    keyFlood(program, 400);
+    program.x().resize(program.window(), 450, 450);
+    program.waitForSize(450, 450);
+    ASSERT_TRUE(program.process().running()) << program.output();
+
+    // Once the program has worked through the storm, the teapot is as it was.
+    const Image settled = program.waitForPicture([&](const Image& p) {
+        return p.width == 450 && p.height == 450 && boundsOf(p, kBlack).height() == before.height;
+    });
+    const Measures after = measure(settled);
+    std::string other;
+    EXPECT_TRUE(onlyBlackAndWhite(after.frame, &other)) << "found " << other << "; " << keep(after.frame, "after");
+    EXPECT_EQ(after.height, before.height) << keep(before.frame, "before") << ", " << keep(after.frame, "after");
+    EXPECT_TRUE(after.knob.left == before.knob.left && after.knob.top == before.knob.top &&
+                after.knob.width() == before.knob.width())
+        << "the knob was " << describe(before.knob) << " and is " << describe(after.knob) << "; "
+        << keep(before.frame, "before") << ", " << keep(after.frame, "after");
+    EXPECT_TRUE(program.process().running()) << program.output();
+}
+
+TEST_F(SpinwireWindow, EndsWhenItsXServerGoesAway)
+{
+    firstFrame();
+    program.stopServer();
+    EXPECT_TRUE(endsWithFailureStatus(program, "its X server was killed"));
 }
 
 class SpinwireWithToolkitOptions : public ::testing::Test {

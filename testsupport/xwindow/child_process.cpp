@@ -148,6 +148,18 @@ double ChildProcess::cpuSeconds() const
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+long ChildProcess::residentKibibytes() const
+{
+    std::ifstream file("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    throw std::runtime_error("cannot read the memory use of process " + std::to_string(pid_));
+}
+
 void ChildProcess::signal(int number)
 {
     if (!status_) {

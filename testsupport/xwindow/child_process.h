@@ -38,6 +38,9 @@ public:
     // Processor time used so far, user and system, in seconds.
     double cpuSeconds() const;
 
+    // Memory the process holds in RAM now (VmRSS), in kibibytes.
+    long residentKibibytes() const;
+
     // Sends a signal, as a user's shell or a crash would.
     void signal(int number);
 

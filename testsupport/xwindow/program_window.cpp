@@ -1,5 +1,6 @@
 #include "program_window.h"
 
+#include <csignal>
 #include <stdexcept>
 #include <thread>
 
@@ -24,6 +25,13 @@ ProgramWindow::ProgramWindow(const std::string& programPath, const std::vector<s
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string(error.what()) + "; " + output());
     }
+}
+
+void ProgramWindow::stopServer()
+{
+    client_.close();
+    display_.server().signal(SIGKILL);
+    display_.server().waitForExit(kPatience);
 }
 
 Image ProgramWindow::waitForSize(int width, int height)

@@ -39,6 +39,10 @@ public:
     // Waits until the window has the given size and a picture of that size.
     Image waitForSize(int width, int height);
 
+    // Takes the X server away from under the program, as when a remote
+    // session drops. The test's own connection is closed first.
+    void stopServer();
+
     // What the program wrote, for failure messages.
     std::string output() { return "the program's output:\n" + program_.output(); }
 

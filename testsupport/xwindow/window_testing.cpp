@@ -1,6 +1,8 @@
 #include "window_testing.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include <sys/wait.h>
 
@@ -56,6 +58,62 @@ void pressOtherKeysAndClick(ProgramWindow& program)
         program.x().click(program.window(), size.width / 2, size.height / 2, button);
         program.x().click(program.window(), 3, 3, button);
     }
+}
+
+namespace {
+constexpr std::size_t kStormExtremes = 8;
+}  // namespace
+
+std::vector<std::pair<int, int>> stormSizes()
+{
+    std::vector<std::pair<int, int>> sizes = {
+        {1, 1}, {3000, 1}, {1, 3000}, {3000, 2400}, {2, 2}, {450, 1}, {1, 450}, {1, 1},
+    };
+    // A linear congruential generator: the same walk on every run.
+    unsigned long state = 12345;
+    auto next = [&state](int limit) {
+        state = (state * 1103515245UL + 12345UL) % 2147483648UL;
+        return 1 + static_cast<int>(state % static_cast<unsigned long>(limit));
+    };
+    for (int i = 0; i < 60; ++i) {
+        sizes.emplace_back(next(3000), next(2400));
+    }
+    return sizes;
+}
+
+void resizeStorm(ProgramWindow& program)
+{
+    const auto sizes = stormSizes();
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        program.x().resize(program.window(), sizes[i].first, sizes[i].second);
+        // Time to draw a frame or two at each extreme; none in the walk.
+        if (i < kStormExtremes) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+    }
+}
+
+void keyFlood(ProgramWindow& program, int presses)
+{
+    const auto& keys = keysOtherThanEscape();
+    for (int i = 0; i < presses; ++i) {
+        program.x().pressKey(program.window(), keys[static_cast<std::size_t>(i) % keys.size()]);
+    }
+}
+
+::testing::AssertionResult endsWithFailureStatus(ProgramWindow& program, const std::string& after)
+{
+    const auto status = program.process().waitForExit(kPatience);
+    if (!status) {
+        return ::testing::AssertionFailure() << "the program was still running " << kPatience.count()
+                                             << " ms after " << after << "; " << program.output();
+    }
+    if (!WIFEXITED(*status) || WEXITSTATUS(*status) == 0) {
+        return ::testing::AssertionFailure() << "after " << after << " the program " << describeWaitStatus(*status)
+                                             << ", expected to exit by itself with a non-zero status; "
+                                             << program.output();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult endsWithStatusZero(ProgramWindow& program, const std::string& after)

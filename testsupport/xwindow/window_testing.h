@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,8 +30,21 @@ void pressEscape(ProgramWindow& program);
 // (wheel included) at the window's centre and a corner.
 void pressOtherKeysAndClick(ProgramWindow& program);
 
+// A storm of resizes, sent one after another without waiting for the
+// program to catch up: the extremes (1 x 1, 1 pixel by thousands, thousands
+// by 1, thousands both ways), then a fixed pseudo-random walk between them.
+std::vector<std::pair<int, int>> stormSizes();
+void resizeStorm(ProgramWindow& program);
+
+// Presses keys other than Escape, as fast as the server takes them.
+void keyFlood(ProgramWindow& program, int presses);
+
 // Whether the program ends with exit status 0 (within kPatience, a limit
 // for giving up only).
 ::testing::AssertionResult endsWithStatusZero(ProgramWindow& program, const std::string& after);
+
+// Whether the program ends by itself (not by a signal), with a non-zero
+// status, once its X server has gone.
+::testing::AssertionResult endsWithFailureStatus(ProgramWindow& program, const std::string& after);
 
 }  // namespace xwindow

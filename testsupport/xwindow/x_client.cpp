@@ -58,7 +58,15 @@ XClient::XClient(const std::string& displayName) : display_(XOpenDisplay(display
     }
 }
 
-XClient::~XClient() { XCloseDisplay(display_); }
+XClient::~XClient() { close(); }
+
+void XClient::close()
+{
+    if (display_ != nullptr) {
+        XCloseDisplay(display_);
+        display_ = nullptr;
+    }
+}
 
 WindowId XClient::waitForWindow(std::chrono::milliseconds timeout)
 {

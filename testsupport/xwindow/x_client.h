@@ -38,7 +38,10 @@ struct PlacementHints {
 class XClient {
 public:
     explicit XClient(const std::string& displayName);
-    ~XClient();
+    ~XClient();  // closes the connection, unless close() did
+
+    // Closes the connection now, while the server is still there to see it.
+    void close();
     XClient(const XClient&) = delete;
     XClient& operator=(const XClient&) = delete;
 
