@@ -142,8 +142,12 @@ int main()
     glutInitWindowPosition(5, 5);
     glutInitWindowSize(450, 450);
     // The toolkit hands the title to X as a STRING property, which X defines
-    // as Latin-1: hence the single bytes for "ç" (0xE7) and "õ" (0xF5).
-    glutCreateWindow("Diferentes transforma\xE7\xF5" "es sobre os elementos da casa");
+    // as Latin-1: hence the single bytes for "ç" (0xE7) and "õ" (0xF5). The
+    // string breaks after \xF5 because the "e" that follows would otherwise
+    // be read as one more hex digit of the escape.
+    glutCreateWindow(
+        "Diferentes transforma\xE7\xF5"
+        "es sobre os elementos da casa");
     glutDisplayFunc(Desenha);
     glutReshapeFunc(AlteraTamanhoJanela);
     glutKeyboardFunc(Teclado);

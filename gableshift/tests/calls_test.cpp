@@ -135,11 +135,15 @@ TEST_P(GableshiftReshape, ShorterSideSpansEightyUnitsAndTheLongerSideMore)
         "glLoadIdentity()",
         "gluOrtho2D(" + rec::text(c.left) + ", " + rec::text(c.right) + ", " + rec::text(c.bottom) + ", " +
             rec::text(c.top) + ")",
-    })) << "after a reshape to " << c.width << " x " << c.height;
+    })) << "after a reshape to "
+        << c.width << " x " << c.height;
 }
 
 // Bounds in double precision, as 40 times one size over the other.
-constexpr double span(int numerator, int denominator) { return 40.0 * numerator / denominator; }
+constexpr double span(int numerator, int denominator)
+{
+    return 40.0 * numerator / denominator;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     WindowShapes, GableshiftReshape,
@@ -156,9 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // for it in the bounds, which stay finite.
                       ReshapeCase{0, 300, "0, 0, 0, 300", -40, 40, -12000, 12000},
                       ReshapeCase{0, 0, "0, 0, 0, 1", -40, 40, -40, 40}),
-    [](const auto& info) {
-        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-    });
+    [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
 TEST(GableshiftReshapeCases, UnevenSizesTellDoubleFromSinglePrecision)
 {

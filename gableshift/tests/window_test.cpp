@@ -32,7 +32,10 @@ std::string describe(Point p)
     return out.str();
 }
 
-Point shifted(Point p) { return {p.x + 10, p.y}; }
+Point shifted(Point p)
+{
+    return {p.x + 10, p.y};
+}
 
 Point turnedThenShifted(Point p)
 {
@@ -119,8 +122,8 @@ double distanceToNearestEdge(Point p)
     double nearest = INFINITY;
     for (const Element& element : house()) {
         for (std::size_t i = 0; i < element.corners.size(); ++i) {
-            nearest = std::min(nearest, distanceToSegment(p, element.corners[i],
-                                                          element.corners[(i + 1) % element.corners.size()]));
+            nearest = std::min(
+                nearest, distanceToSegment(p, element.corners[i], element.corners[(i + 1) % element.corners.size()]));
         }
     }
     for (const auto& [a, b] : crossArms()) {
@@ -193,9 +196,8 @@ constexpr double kMarginPixels = 3;
     const Rgb seen = picture.at(column, row);
     if (seen != expected) {
         return ::testing::AssertionFailure()
-               << what << ": world " << describe(at) << ", pixel (" << column << ", " << row << ") in "
-               << view.width << " x " << view.height << ": expected " << describe(expected) << ", saw "
-               << describe(seen);
+               << what << ": world " << describe(at) << ", pixel (" << column << ", " << row << ") in " << view.width
+               << " x " << view.height << ": expected " << describe(expected) << ", saw " << describe(seen);
     }
     return ::testing::AssertionSuccess();
 }
@@ -210,8 +212,8 @@ protected:
     Image drawing()
     {
         Image picture = program.waitForPicture([](const Image& p) { return count(p, kRed) > 0; });
-        EXPECT_GT(count(picture, kRed), 0u) << "no roof was drawn; " << keep(picture, "drawing") << "; "
-                                            << program.output();
+        EXPECT_GT(count(picture, kRed), 0u)
+            << "no roof was drawn; " << keep(picture, "drawing") << "; " << program.output();
         return picture;
     }
 };
@@ -253,8 +255,7 @@ TEST_F(GableshiftWindow, TurnedWindowsCornerRisesAboveTheBodyAgainstTheBackgroun
     const Image picture = drawing();
     const View view{450, 450};
     const auto& window = house()[2].corners;
-    const Point corner = *std::max_element(window.begin(), window.end(),
-                                           [](Point a, Point b) { return a.y < b.y; });
+    const Point corner = *std::max_element(window.begin(), window.end(), [](Point a, Point b) { return a.y < b.y; });
     ASSERT_GT(corner.y, 5.0) << "the turned window should reach above the body";
 
     Point best{0, 0};
@@ -301,9 +302,10 @@ TEST_F(GableshiftWindow, WindowCrossStaysAxisAlignedWhereTheUnturnedWindowWouldB
     const int armRow = static_cast<int>(fullestRow - whiteInRow.begin());
     const int armColumn = static_cast<int>(fullestColumn - whiteInColumn.begin());
     const double pixelsPerUnit = 1 / view.unitsPerPixel();
-    EXPECT_NEAR(*fullestRow, 6 * pixelsPerUnit, 2) << "horizontal arm, row " << armRow << "; " << keep(picture, "drawing");
-    EXPECT_NEAR(*fullestColumn, 4 * pixelsPerUnit, 2) << "vertical arm, column " << armColumn << "; "
-                                                       << keep(picture, "drawing");
+    EXPECT_NEAR(*fullestRow, 6 * pixelsPerUnit, 2)
+        << "horizontal arm, row " << armRow << "; " << keep(picture, "drawing");
+    EXPECT_NEAR(*fullestColumn, 4 * pixelsPerUnit, 2)
+        << "vertical arm, column " << armColumn << "; " << keep(picture, "drawing");
 
     // Centred on (20, -3), where the unturned window's centre would be.
     const auto [centreColumn, centreRow] = view.pixelAt({20, -3});
@@ -320,8 +322,8 @@ TEST_F(GableshiftWindow, RoofApexIsOnTheCentreLineAbout320PixelsUp)
     const int apexRow = roof.top;
     const Box apex = boundsOf(picture, kRed, apexRow, apexRow + 1);
     EXPECT_NEAR(picture.height - apexRow, expectedRise, 1.5) << keep(picture, "drawing");
-    EXPECT_NEAR(apex.centreX(), (picture.width - 1) / 2.0, 1.0) << "apex row " << apexRow << "; "
-                                                                 << keep(picture, "drawing");
+    EXPECT_NEAR(apex.centreX(), (picture.width - 1) / 2.0, 1.0)
+        << "apex row " << apexRow << "; " << keep(picture, "drawing");
 }
 
 struct WindowShape {
@@ -357,8 +359,8 @@ TEST_P(GableshiftWindowShapes, SameDrawingAtTheSameSizeInPixels)
     };
     const Image resized = program.waitForPicture(matches);
     EXPECT_TRUE(matches(resized)) << "the " << width << " x " << height
-                                  << " picture is not the 450 x 450 one centred on white; "
-                                  << keep(square, "square") << ", " << keep(resized, "resized");
+                                  << " picture is not the 450 x 450 one centred on white; " << keep(square, "square")
+                                  << ", " << keep(resized, "resized");
 
     // And from the geometry alone, independently of the first picture.
     const View view{width, height};
@@ -368,8 +370,7 @@ TEST_P(GableshiftWindowShapes, SameDrawingAtTheSameSizeInPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Resized, GableshiftWindowShapes,
-                         ::testing::Values(WindowShape{900, 450}, WindowShape{450, 900}),
-                         [](const auto& info) {
+                         ::testing::Values(WindowShape{900, 450}, WindowShape{450, 900}), [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
@@ -382,8 +383,7 @@ TEST_F(GableshiftWindow, DrawsOnlyWhenTheToolkitAsks)
     const double cpuBefore = program.process().cpuSeconds();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const Image idle = program.picture();
-    EXPECT_EQ(count(idle, kBlack), 900u) << "the mark was drawn over while nothing happened; "
-                                         << keep(idle, "idle");
+    EXPECT_EQ(count(idle, kBlack), 900u) << "the mark was drawn over while nothing happened; " << keep(idle, "idle");
     // Idle means asleep: a program that redraws or polls would use most of it.
     EXPECT_LT(program.process().cpuSeconds() - cpuBefore, 0.5);
 

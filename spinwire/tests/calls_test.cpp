@@ -18,25 +18,16 @@ namespace rec = recording_gl;
 const std::vector<std::string> kCameraFor(const std::string& aspect)
 {
     return {
-        "glMatrixMode(GL_PROJECTION)",
-        "glLoadIdentity()",
-        "gluPerspective(45, " + aspect + ", 0.5, 500)",
-        "glMatrixMode(GL_MODELVIEW)",
-        "glLoadIdentity()",
-        "gluLookAt(0, 60, 150, 0, 0, 0, 0, 1, 0)",
+        "glMatrixMode(GL_PROJECTION)", "glLoadIdentity()", "gluPerspective(45, " + aspect + ", 0.5, 500)",
+        "glMatrixMode(GL_MODELVIEW)",  "glLoadIdentity()", "gluLookAt(0, 60, 150, 0, 0, 0, 0, 1, 0)",
     };
 }
 
 std::vector<std::string> frameAt(const std::string& angle)
 {
     return {
-        "glClear(GL_COLOR_BUFFER_BIT)",
-        "glColor3f(0, 0, 0)",
-        "glPushMatrix()",
-        "glRotatef(" + angle + ", 0, 1, 0)",
-        "glutWireTeapot(40)",
-        "glPopMatrix()",
-        "glutSwapBuffers()",
+        "glClear(GL_COLOR_BUFFER_BIT)", "glColor3f(0, 0, 0)", "glPushMatrix()",    "glRotatef(" + angle + ", 0, 1, 0)",
+        "glutWireTeapot(40)",           "glPopMatrix()",      "glutSwapBuffers()",
     };
 }
 
@@ -103,10 +94,7 @@ struct ReshapeCase {
     int width, height;
     std::string viewport, aspect;
 
-    friend void PrintTo(const ReshapeCase& c, std::ostream* out)
-    {
-        *out << c.width << " x " << c.height;
-    }
+    friend void PrintTo(const ReshapeCase& c, std::ostream* out) { *out << c.width << " x " << c.height; }
 };
 
 class SpinwireReshape : public Spinwire, public ::testing::WithParamInterface<ReshapeCase> {};
@@ -124,21 +112,17 @@ TEST_P(SpinwireReshape, SetsViewportProjectionAndCamera)
 
 INSTANTIATE_TEST_SUITE_P(
     WindowShapes, SpinwireReshape,
-    ::testing::Values(
-        ReshapeCase{450, 450, "0, 0, 450, 450", "1"},
-        ReshapeCase{900, 450, "0, 0, 900, 450", "2"},
-        ReshapeCase{450, 900, "0, 0, 450, 900", "0.5"},
-        // The aspect is a float, widened to double on its way to GLU.
-        ReshapeCase{333, 517, "0, 0, 333, 517", rec::text(static_cast<double>(333.0f / 517.0f))},
-        // A zero height is taken as one pixel.
-        ReshapeCase{640, 0, "0, 0, 640, 1", "640"},
-        // A zero width keeps its viewport but takes one pixel's aspect,
-        // so the projection stays finite.
-        ReshapeCase{0, 300, "0, 0, 0, 300", rec::text(static_cast<double>(1.0f / 300.0f))},
-        ReshapeCase{0, 0, "0, 0, 0, 1", "1"}),
-    [](const auto& info) {
-        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-    });
+    ::testing::Values(ReshapeCase{450, 450, "0, 0, 450, 450", "1"}, ReshapeCase{900, 450, "0, 0, 900, 450", "2"},
+                      ReshapeCase{450, 900, "0, 0, 450, 900", "0.5"},
+                      // The aspect is a float, widened to double on its way to GLU.
+                      ReshapeCase{333, 517, "0, 0, 333, 517", rec::text(static_cast<double>(333.0f / 517.0f))},
+                      // A zero height is taken as one pixel.
+                      ReshapeCase{640, 0, "0, 0, 640, 1", "640"},
+                      // A zero width keeps its viewport but takes one pixel's aspect,
+                      // so the projection stays finite.
+                      ReshapeCase{0, 300, "0, 0, 0, 300", rec::text(static_cast<double>(1.0f / 300.0f))},
+                      ReshapeCase{0, 0, "0, 0, 0, 1", "1"}),
+    [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
 TEST_F(Spinwire, EachStepRedrawsAndArmsTheNextStepSixtyMillisecondsOn)
 {
@@ -149,8 +133,7 @@ TEST_F(Spinwire, EachStepRedrawsAndArmsTheNextStepSixtyMillisecondsOn)
     for (int step = 1; step <= 3; ++step) {
         rec::clearCalls();
         rec::fireNextTimer();
-        EXPECT_TRUE(rec::recorded({"glutPostRedisplay()", "glutTimerFunc(60, callback, 1)"}))
-            << "at step " << step;
+        EXPECT_TRUE(rec::recorded({"glutPostRedisplay()", "glutTimerFunc(60, callback, 1)"})) << "at step " << step;
         ASSERT_EQ(rec::toolkit().timers.size(), 1u) << "at step " << step;
         EXPECT_EQ(rec::toolkit().timers.front().callback, first.callback)
             << "step " << step << " armed a different function from the one start-up armed";

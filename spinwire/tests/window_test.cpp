@@ -34,7 +34,10 @@ bool onlyBlackAndWhite(const Image& picture, std::string* firstOther = nullptr)
 
 // Until the first frame the window holds whatever X filled it with; a frame
 // is there once the white background is.
-bool hasFrame(const Image& picture) { return count(picture, kWhite) > picture.pixels.size() / 2; }
+bool hasFrame(const Image& picture)
+{
+    return count(picture, kWhite) > picture.pixels.size() / 2;
+}
 
 std::string describe(const Box& box)
 {
@@ -145,8 +148,8 @@ TEST_F(SpinwireWindow, ThePictureTurnsAndKeepsItsHeight)
         last = program.picture();
         const Box box = boundsOf(last, kBlack);
         widths.insert(box.width());
-        ASSERT_NEAR(box.height(), height, 2) << "the outline's height changed while turning; "
-                                             << keep(first, "first") << ", " << keep(last, "last");
+        ASSERT_NEAR(box.height(), height, 2)
+            << "the outline's height changed while turning; " << keep(first, "first") << ", " << keep(last, "last");
     }
     EXPECT_GE(widths.size(), 4u) << "the outline took fewer than 4 widths in " << kPatience.count() << " ms; "
                                  << keep(first, "first") << ", " << keep(last, "last");
@@ -156,10 +159,7 @@ struct WindowShape {
     int width, height;
     double scale;  // of the picture, from the 450 x 450 window's
 
-    friend void PrintTo(const WindowShape& shape, std::ostream* out)
-    {
-        *out << shape.width << " x " << shape.height;
-    }
+    friend void PrintTo(const WindowShape& shape, std::ostream* out) { *out << shape.width << " x " << shape.height; }
 };
 
 class SpinwireWindowShapes : public SpinwireWindow, public ::testing::WithParamInterface<WindowShape> {};
@@ -179,11 +179,11 @@ TEST_P(SpinwireWindowShapes, TeapotScalesWithTheHeightAndIsNeverStretched)
 
     const double margin = 1 + shape.scale;  // a pixel's rounding at either end
     EXPECT_NEAR(resized.height, square.height * shape.scale, margin)
-        << "the outline was " << square.height << " pixels high at 450 x 450; " << keep(square.frame, "square")
-        << ", " << keep(resized.frame, "resized");
+        << "the outline was " << square.height << " pixels high at 450 x 450; " << keep(square.frame, "square") << ", "
+        << keep(resized.frame, "resized");
     EXPECT_NEAR(resized.knob.width(), square.knob.width() * shape.scale, margin)
-        << "the knob was " << describe(square.knob) << " at 450 x 450 and is " << describe(resized.knob)
-        << " now; " << keep(square.frame, "square") << ", " << keep(resized.frame, "resized");
+        << "the knob was " << describe(square.knob) << " at 450 x 450 and is " << describe(resized.knob) << " now; "
+        << keep(square.frame, "square") << ", " << keep(resized.frame, "resized");
 
     // The camera looks down the window's vertical centre line.
     EXPECT_NEAR(resized.knob.centreX(), (shape.width - 1) / 2.0, 1.0)

@@ -1,9 +1,9 @@
 #include "recording_gl.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
-#include <unistd.h>
 
 #include <GL/glut.h>
 #include <gtest/gtest.h>
@@ -29,10 +29,22 @@ std::string hex(unsigned int value)
     return buffer;
 }
 
-std::string textOf(int value) { return std::to_string(value); }
-std::string textOf(unsigned int value) { return std::to_string(value); }
-std::string textOf(float value) { return text(value); }
-std::string textOf(double value) { return text(value); }
+std::string textOf(int value)
+{
+    return std::to_string(value);
+}
+std::string textOf(unsigned int value)
+{
+    return std::to_string(value);
+}
+std::string textOf(float value)
+{
+    return text(value);
+}
+std::string textOf(double value)
+{
+    return text(value);
+}
 
 std::string quoted(const char* bytes)
 {
@@ -55,12 +67,18 @@ std::string quoted(const char* bytes)
 std::string enumName(GLenum value)
 {
     switch (value) {
-    case GL_PROJECTION: return "GL_PROJECTION";
-    case GL_MODELVIEW: return "GL_MODELVIEW";
-    case GL_QUADS: return "GL_QUADS";
-    case GL_LINES: return "GL_LINES";
-    case GL_TRIANGLES: return "GL_TRIANGLES";
-    default: return hex(value);
+        case GL_PROJECTION:
+            return "GL_PROJECTION";
+        case GL_MODELVIEW:
+            return "GL_MODELVIEW";
+        case GL_QUADS:
+            return "GL_QUADS";
+        case GL_LINES:
+            return "GL_LINES";
+        case GL_TRIANGLES:
+            return "GL_TRIANGLES";
+        default:
+            return hex(value);
     }
 }
 
@@ -100,8 +118,14 @@ void onExit()
 
 }  // namespace
 
-const std::vector<std::string>& calls() { return callLog; }
-Toolkit& toolkit() { return state; }
+const std::vector<std::string>& calls()
+{
+    return callLog;
+}
+Toolkit& toolkit()
+{
+    return state;
+}
 
 ::testing::AssertionResult recorded(const std::vector<std::string>& expected)
 {
@@ -133,7 +157,10 @@ void reset()
     state = Toolkit{};
 }
 
-void clearCalls() { callLog.clear(); }
+void clearCalls()
+{
+    callLog.clear();
+}
 
 Timer fireNextTimer()
 {
@@ -146,8 +173,14 @@ Timer fireNextTimer()
     return timer;
 }
 
-std::string text(float value) { return textOf("%.9g", static_cast<double>(value)); }
-std::string text(double value) { return textOf("%.17g", value); }
+std::string text(float value)
+{
+    return textOf("%.9g", static_cast<double>(value));
+}
+std::string text(double value)
+{
+    return textOf("%.17g", value);
+}
 
 void failOnUnexpectedExit()
 {
@@ -157,7 +190,10 @@ void failOnUnexpectedExit()
     }
 }
 
-void expectExit() { exitExpected = true; }
+void expectExit()
+{
+    exitExpected = true;
+}
 
 }  // namespace recording_gl
 
@@ -167,28 +203,70 @@ using recording_gl::recordValues;
 // The stand-ins themselves, with the signatures the real headers declare.
 extern "C" {
 
-void glClear(GLbitfield mask) { record("glClear", recording_gl::clearMaskName(mask)); }
-void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) { recordValues("glClearColor", r, g, b, a); }
-void glColor3f(GLfloat r, GLfloat g, GLfloat b) { recordValues("glColor3f", r, g, b); }
-void glMatrixMode(GLenum mode) { record("glMatrixMode", recording_gl::enumName(mode)); }
-void glLoadIdentity() { record("glLoadIdentity"); }
-void glPushMatrix() { record("glPushMatrix"); }
-void glPopMatrix() { record("glPopMatrix"); }
-void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) { recordValues("glRotatef", angle, x, y, z); }
-void glTranslatef(GLfloat x, GLfloat y, GLfloat z) { recordValues("glTranslatef", x, y, z); }
-void glViewport(GLint x, GLint y, GLsizei w, GLsizei h) { recordValues("glViewport", x, y, w, h); }
-void glBegin(GLenum mode) { record("glBegin", recording_gl::enumName(mode)); }
-void glEnd() { record("glEnd"); }
-void glVertex2f(GLfloat x, GLfloat y) { recordValues("glVertex2f", x, y); }
-void glFlush() { record("glFlush"); }
+void glClear(GLbitfield mask)
+{
+    record("glClear", recording_gl::clearMaskName(mask));
+}
+void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a)
+{
+    recordValues("glClearColor", r, g, b, a);
+}
+void glColor3f(GLfloat r, GLfloat g, GLfloat b)
+{
+    recordValues("glColor3f", r, g, b);
+}
+void glMatrixMode(GLenum mode)
+{
+    record("glMatrixMode", recording_gl::enumName(mode));
+}
+void glLoadIdentity()
+{
+    record("glLoadIdentity");
+}
+void glPushMatrix()
+{
+    record("glPushMatrix");
+}
+void glPopMatrix()
+{
+    record("glPopMatrix");
+}
+void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
+{
+    recordValues("glRotatef", angle, x, y, z);
+}
+void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
+{
+    recordValues("glTranslatef", x, y, z);
+}
+void glViewport(GLint x, GLint y, GLsizei w, GLsizei h)
+{
+    recordValues("glViewport", x, y, w, h);
+}
+void glBegin(GLenum mode)
+{
+    record("glBegin", recording_gl::enumName(mode));
+}
+void glEnd()
+{
+    record("glEnd");
+}
+void glVertex2f(GLfloat x, GLfloat y)
+{
+    recordValues("glVertex2f", x, y);
+}
+void glFlush()
+{
+    record("glFlush");
+}
 
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar)
 {
     recordValues("gluPerspective", fovy, aspect, zNear, zFar);
 }
 
-void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
-               GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ)
+void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY, GLdouble centerZ,
+               GLdouble upX, GLdouble upY, GLdouble upZ)
 {
     recordValues("gluLookAt", eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ);
 }
@@ -209,9 +287,18 @@ void glutInit(int* argc, char** argv)
     record("glutInit", std::to_string(*argc), list);
 }
 
-void glutInitDisplayMode(unsigned int mode) { recordValues("glutInitDisplayMode", mode); }
-void glutInitWindowPosition(int x, int y) { recordValues("glutInitWindowPosition", x, y); }
-void glutInitWindowSize(int w, int h) { recordValues("glutInitWindowSize", w, h); }
+void glutInitDisplayMode(unsigned int mode)
+{
+    recordValues("glutInitDisplayMode", mode);
+}
+void glutInitWindowPosition(int x, int y)
+{
+    recordValues("glutInitWindowPosition", x, y);
+}
+void glutInitWindowSize(int w, int h)
+{
+    recordValues("glutInitWindowSize", w, h);
+}
 
 int glutCreateWindow(const char* title)
 {
@@ -244,12 +331,24 @@ void glutTimerFunc(unsigned int milliseconds, void (*callback)(int), int value)
     recording_gl::state.timers.push_back({milliseconds, callback, value});
 }
 
-void glutPostRedisplay() { record("glutPostRedisplay"); }
-void glutSwapBuffers() { record("glutSwapBuffers"); }
-void glutWireTeapot(double size) { recordValues("glutWireTeapot", size); }
+void glutPostRedisplay()
+{
+    record("glutPostRedisplay");
+}
+void glutSwapBuffers()
+{
+    record("glutSwapBuffers");
+}
+void glutWireTeapot(double size)
+{
+    recordValues("glutWireTeapot", size);
+}
 
 // The real main loop never returns; this one returns at once, so that a test
 // can check what start-up did and then drive the callbacks itself.
-void glutMainLoop() { record("glutMainLoop"); }
+void glutMainLoop()
+{
+    record("glutMainLoop");
+}
 
 }  // extern "C"

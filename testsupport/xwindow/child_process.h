@@ -1,10 +1,10 @@
 // A program started for a test, and ended with it.
 #pragma once
 
+#include <sys/types.h>
 #include <chrono>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace xwindow {

@@ -11,11 +11,13 @@ namespace xwindow {
 
 std::string describe(Rgb colour)
 {
-    return "(" + std::to_string(colour.r) + ", " + std::to_string(colour.g) + ", " +
-           std::to_string(colour.b) + ")";
+    return "(" + std::to_string(colour.r) + ", " + std::to_string(colour.g) + ", " + std::to_string(colour.b) + ")";
 }
 
-Box boundsOf(const Image& image, Rgb colour) { return boundsOf(image, colour, 0, image.height); }
+Box boundsOf(const Image& image, Rgb colour)
+{
+    return boundsOf(image, colour, 0, image.height);
+}
 
 Box boundsOf(const Image& image, Rgb colour, int firstRow, int lastRow)
 {

@@ -1,5 +1,6 @@
 #include "program_window.h"
 
+#include <link.h>
 #include <csignal>
 #include <stdexcept>
 #include <thread>
@@ -7,11 +8,38 @@
 namespace xwindow {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__) && defined(XWINDOW_GL_DRIVER_LIBRARIES)
+// The path of the AddressSanitizer runtime this process runs with.
+std::string sanitizerRuntime()
+{
+    std::string path;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t /*size*/, void* found) {
+            const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            if (name.find("/libasan.so") != std::string::npos) {
+                *static_cast<std::string*>(found) = name;
+                return 1;
+            }
+            return 0;
+        },
+        &path);
+    return path;
+}
+#endif
+
 ChildProcess::Options onDisplay(const std::string& display, const std::vector<std::string>& arguments)
 {
     ChildProcess::Options options;
     options.arguments = arguments;
     options.environment = {"DISPLAY=" + display};
+#if defined(__SANITIZE_ADDRESS__) && defined(XWINDOW_GL_DRIVER_LIBRARIES)
+    // The leak check runs at exit, after the GL vendor library has unloaded
+    // the driver, so the driver's own leaks would be reported against no
+    // library at all and could not be suppressed by name. Loaded from the
+    // start, the driver stays mapped until the check. The sanitizer's
+    // runtime must come first.
+    options.environment.push_back("LD_PRELOAD=" + sanitizerRuntime() + " " XWINDOW_GL_DRIVER_LIBRARIES);
+#endif
     return options;
 }
 

@@ -30,8 +30,7 @@ public:
     Image picture() { return client_.capture(window_); }
 
     // Waits until the window shows a picture the predicate accepts.
-    Image waitForPicture(const std::function<bool(const Image&)>& accept,
-                         std::chrono::milliseconds timeout = kPatience)
+    Image waitForPicture(const std::function<bool(const Image&)>& accept, std::chrono::milliseconds timeout = kPatience)
     {
         return client_.waitForPicture(window_, accept, timeout);
     }

@@ -1,12 +1,12 @@
 #include "virtual_display.h"
 
+#include <poll.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <poll.h>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace xwindow {
 namespace {
@@ -61,9 +61,14 @@ VirtualDisplay::VirtualDisplay(int width, int height)
         throw std::runtime_error(std::string("pipe failed: ") + std::strerror(errno));
     }
     ChildProcess::Options options;
-    options.arguments = {"-displayfd", std::to_string(pipeFds[1]),
-                         "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
-                         "-nolisten", "tcp", "-noreset"};
+    options.arguments = {"-displayfd",
+                         std::to_string(pipeFds[1]),
+                         "-screen",
+                         "0",
+                         std::to_string(width) + "x" + std::to_string(height) + "x24",
+                         "-nolisten",
+                         "tcp",
+                         "-noreset"};
     options.inheritedFd = pipeFds[1];
     try {
         server_ = std::make_unique<ChildProcess>(findOnPath("Xvfb"), options);

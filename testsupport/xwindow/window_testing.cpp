@@ -26,7 +26,6 @@ std::string keep(const Image& picture, const std::string& label)
     return "picture saved as " + path.string();
 }
 
-
 const std::vector<std::string>& toolkitOptions()
 {
     static const std::vector<std::string> options = {
@@ -38,15 +37,16 @@ const std::vector<std::string>& toolkitOptions()
 const std::vector<unsigned long>& keysOtherThanEscape()
 {
     static const std::vector<unsigned long> keys = {
-        XK_a,    XK_q,   XK_x,      XK_Q,         XK_0,         XK_9,       XK_space,
-        XK_plus, XK_minus, XK_Return, XK_Tab,     XK_BackSpace, XK_Delete,  XK_Left,
-        XK_Right, XK_Up, XK_Down,   XK_Page_Up,   XK_Home,      XK_F1,      XK_F4,
-        XK_F10,
+        XK_a,         XK_q,      XK_x,    XK_Q,     XK_0,  XK_9,    XK_space,   XK_plus, XK_minus, XK_Return, XK_Tab,
+        XK_BackSpace, XK_Delete, XK_Left, XK_Right, XK_Up, XK_Down, XK_Page_Up, XK_Home, XK_F1,    XK_F4,     XK_F10,
     };
     return keys;
 }
 
-void pressEscape(ProgramWindow& program) { program.x().pressKey(program.window(), XK_Escape); }
+void pressEscape(ProgramWindow& program)
+{
+    program.x().pressKey(program.window(), XK_Escape);
+}
 
 void pressOtherKeysAndClick(ProgramWindow& program)
 {
@@ -105,13 +105,13 @@ void keyFlood(ProgramWindow& program, int presses)
 {
     const auto status = program.process().waitForExit(kPatience);
     if (!status) {
-        return ::testing::AssertionFailure() << "the program was still running " << kPatience.count()
-                                             << " ms after " << after << "; " << program.output();
+        return ::testing::AssertionFailure() << "the program was still running " << kPatience.count() << " ms after "
+                                             << after << "; " << program.output();
     }
     if (!WIFEXITED(*status) || WEXITSTATUS(*status) == 0) {
-        return ::testing::AssertionFailure() << "after " << after << " the program " << describeWaitStatus(*status)
-                                             << ", expected to exit by itself with a non-zero status; "
-                                             << program.output();
+        return ::testing::AssertionFailure()
+               << "after " << after << " the program " << describeWaitStatus(*status)
+               << ", expected to exit by itself with a non-zero status; " << program.output();
     }
     return ::testing::AssertionSuccess();
 }
@@ -120,8 +120,8 @@ void keyFlood(ProgramWindow& program, int presses)
 {
     const auto status = program.process().waitForExit(kPatience);
     if (!status) {
-        return ::testing::AssertionFailure() << "the program was still running " << kPatience.count()
-                                             << " ms after " << after << "; " << program.output();
+        return ::testing::AssertionFailure() << "the program was still running " << kPatience.count() << " ms after "
+                                             << after << "; " << program.output();
     }
     if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
         return ::testing::AssertionFailure() << "after " << after << " the program " << describeWaitStatus(*status)

@@ -58,7 +58,10 @@ XClient::XClient(const std::string& displayName) : display_(XOpenDisplay(display
     }
 }
 
-XClient::~XClient() { close(); }
+XClient::~XClient()
+{
+    close();
+}
 
 void XClient::close()
 {
@@ -97,8 +100,8 @@ std::string XClient::textProperty(WindowId window, const char* utf8Name, const c
     int format = 0;
     unsigned long items = 0, remaining = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, window, XInternAtom(display_, utf8Name, False), 0, 4096, False, utf8String,
-                           &type, &format, &items, &remaining, &data) == Success &&
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, utf8Name, False), 0, 4096, False, utf8String, &type,
+                           &format, &items, &remaining, &data) == Success &&
         data != nullptr) {
         std::string text(reinterpret_cast<char*>(data), items);
         XFree(data);
@@ -127,7 +130,10 @@ std::string XClient::textProperty(WindowId window, const char* utf8Name, const c
     throw std::runtime_error(std::string(legacyName) + " has type " + typeName + ", which this client cannot decode");
 }
 
-std::string XClient::title(WindowId window) { return textProperty(window, "_NET_WM_NAME", "WM_NAME"); }
+std::string XClient::title(WindowId window)
+{
+    return textProperty(window, "_NET_WM_NAME", "WM_NAME");
+}
 
 std::string XClient::iconTitle(WindowId window)
 {
