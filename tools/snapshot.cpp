@@ -20,8 +20,9 @@ int main(int argc, char** argv)
     }
     const std::string program = argv[1];
     const std::string output = argv[2];
-    const double seconds = argc == 4 ? std::atof(argv[3]) : 2.0;
-    if (!(seconds >= 0.0 && seconds <= 600.0)) {
+    char* end = nullptr;
+    const double seconds = argc == 4 ? std::strtod(argv[3], &end) : 2.0;
+    if ((end != nullptr && *end != '\0') || !(seconds >= 0.0 && seconds <= 600.0)) {
         std::cerr << "snapshot: SECONDS must be from 0 to 600\n";
         return 2;
     }

@@ -106,7 +106,8 @@ TEST_F(Gableshift, EveryFrameIsTheSame)
     rec::toolkit().reshape(450, 450);
     rec::clearCalls();
     rec::toolkit().display();
-    const std::vector<std::string> first = rec::calls();
+    // A copy: the log is cleared below.
+    const std::vector<std::string> first = rec::calls();  // NOLINT(performance-unnecessary-copy-initialization)
     rec::toolkit().reshape(900, 300);
     rec::clearCalls();
     rec::toolkit().display();

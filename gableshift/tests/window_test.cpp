@@ -336,7 +336,8 @@ class GableshiftWindowShapes : public GableshiftWindow, public ::testing::WithPa
 TEST_P(GableshiftWindowShapes, SameDrawingAtTheSameSizeInPixels)
 {
     const Image square = drawing();
-    const auto [width, height] = GetParam();
+    const int width = GetParam().width;
+    const int height = GetParam().height;
     program.x().resize(program.window(), width, height);
     program.waitForSize(width, height);
 

@@ -15,7 +15,7 @@ namespace {
 
 namespace rec = recording_gl;
 
-const std::vector<std::string> kCameraFor(const std::string& aspect)
+std::vector<std::string> cameraFor(const std::string& aspect)
 {
     return {
         "glMatrixMode(GL_PROJECTION)", "glLoadIdentity()", "gluPerspective(45, " + aspect + ", 0.5, 500)",
@@ -104,7 +104,7 @@ TEST_P(SpinwireReshape, SetsViewportProjectionAndCamera)
     const auto& c = GetParam();
     rec::toolkit().reshape(c.width, c.height);
     std::vector<std::string> expected = {"glViewport(" + c.viewport + ")"};
-    for (const auto& call : kCameraFor(c.aspect)) {
+    for (const auto& call : cameraFor(c.aspect)) {
         expected.push_back(call);
     }
     EXPECT_TRUE(rec::recorded(expected)) << "after a reshape to " << c.width << " x " << c.height;

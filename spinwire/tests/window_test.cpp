@@ -121,7 +121,7 @@ TEST_F(SpinwireWindow, DrawsABlackWireTeapotOnWhite)
     EXPECT_TRUE(onlyBlackAndWhite(frame, &other)) << "found " << other << "; " << keep(frame, "frame");
 
     // A wireframe: plenty of black lines, but mostly background.
-    const double blackShare = static_cast<double>(count(frame, kBlack)) / frame.pixels.size();
+    const double blackShare = static_cast<double>(count(frame, kBlack)) / static_cast<double>(frame.pixels.size());
     EXPECT_GT(blackShare, 0.03) << keep(frame, "frame");
     EXPECT_LT(blackShare, 0.40) << keep(frame, "frame");
 

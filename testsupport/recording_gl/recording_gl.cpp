@@ -1,6 +1,7 @@
 #include "recording_gl.h"
 
 #include <unistd.h>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -15,18 +16,20 @@ std::vector<std::string> callLog;
 Toolkit state;
 bool exitExpected = false;
 
-std::string textOf(const char* format, double value)
+template <typename Value>
+std::string formatted(const char* format, Value value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
+    std::array<char, 64> buffer{};
+    const int length = std::snprintf(buffer.data(), buffer.size(), format, value);
+    if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) {
+        throw std::logic_error(std::string("cannot format a value as ") + format);
+    }
+    return buffer.data();
 }
 
 std::string hex(unsigned int value)
 {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%X", value);
-    return buffer;
+    return formatted("0x%X", value);
 }
 
 std::string textOf(int value)
@@ -56,9 +59,7 @@ std::string quoted(const char* bytes)
         if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
             out += static_cast<char>(byte);
         } else {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            out += escape;
+            out += formatted("\\x%02X", static_cast<unsigned int>(byte));
         }
     }
     return out + "\"";
@@ -111,8 +112,8 @@ void onExit()
     if (exitExpected || test == nullptr) {
         return;
     }
-    std::fprintf(stderr, "\nThe program ended the process during %s.%s, where no test expected it to.\n",
-                 test->test_suite_name(), test->name());
+    (void)std::fprintf(stderr, "\nThe program ended the process during %s.%s, where no test expected it to.\n",
+                       test->test_suite_name(), test->name());
     _exit(1);
 }
 
@@ -175,11 +176,11 @@ Timer fireNextTimer()
 
 std::string text(float value)
 {
-    return textOf("%.9g", static_cast<double>(value));
+    return formatted("%.9g", static_cast<double>(value));
 }
 std::string text(double value)
 {
-    return textOf("%.17g", value);
+    return formatted("%.17g", value);
 }
 
 void failOnUnexpectedExit()
@@ -276,7 +277,7 @@ void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top)
     recordValues("gluOrtho2D", left, right, bottom, top);
 }
 
-void glutInit(int* argc, char** argv)
+void glutInit(int* argc, char** argv)  // NOLINT(readability-non-const-parameter): the toolkit's signature
 {
     // The whole argument list, up to and including its terminating null.
     std::string list = "[";
@@ -324,8 +325,9 @@ void glutKeyboardFunc(void (*callback)(unsigned char, int, int))
     recording_gl::state.keyboard = callback;
 }
 
-void glutTimerFunc(unsigned int milliseconds, void (*callback)(int), int value)
+void glutTimerFunc(unsigned int time, void (*callback)(int), int value)
 {
+    const unsigned int milliseconds = time;
     record("glutTimerFunc", std::to_string(milliseconds), callback != nullptr ? "callback" : "null",
            std::to_string(value));
     recording_gl::state.timers.push_back({milliseconds, callback, value});

@@ -27,6 +27,22 @@ std::string describeWaitStatus(int status)
     return "wait status " + std::to_string(status);
 }
 
+namespace {
+
+// The C form of a list of strings, as execve takes it.
+std::vector<char*> nullTerminated(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
+    for (auto& string : strings) {
+        pointers.push_back(string.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
 ChildProcess::ChildProcess(const std::string& path, const Options& options)
 {
     char outputTemplate[] = "/tmp/child-output-XXXXXX";
@@ -40,21 +56,13 @@ ChildProcess::ChildProcess(const std::string& path, const Options& options)
     // async-signal-safe calls are allowed.
     std::vector<std::string> words = {path};
     words.insert(words.end(), options.arguments.begin(), options.arguments.end());
-    std::vector<char*> argv;
-    for (auto& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = nullTerminated(words);
 
     std::vector<std::string> environment = options.environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         environment.emplace_back(*entry);  // ours come first, so they win
     }
-    std::vector<char*> envp;
-    for (auto& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
+    std::vector<char*> envp = nullTerminated(environment);
 
     const pid_t parent = getpid();
     pid_ = fork();

@@ -18,7 +18,7 @@ std::string findOnPath(const std::string& program)
     std::size_t start = 0;
     while (start <= directories.size()) {
         const std::size_t end = std::min(directories.find(':', start), directories.size());
-        const std::string candidate = directories.substr(start, end - start) + "/" + program;
+        std::string candidate = directories.substr(start, end - start) + "/" + program;
         if (access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }

@@ -52,7 +52,7 @@ XClient::XClient(const std::string& displayName) : display_(XOpenDisplay(display
         throw std::runtime_error("cannot connect to the X server at " + displayName);
     }
     int event = 0, error = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(display_, &event, &error, &major, &minor)) {
+    if (XTestQueryExtension(display_, &event, &error, &major, &minor) == False) {
         XCloseDisplay(display_);
         throw std::runtime_error("the X server at " + displayName + " has no XTest extension");
     }

@@ -10,7 +10,7 @@
 
 #include "image.h"
 
-using Display = struct _XDisplay;
+using Display = struct _XDisplay;  // NOLINT: the reserved name is Xlib's own
 
 namespace xwindow {
 
