@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -74,8 +74,9 @@ Request parse(int argc, char** argv)
         }
     }
     if (positional.size() != 2) {
-        throw std::invalid_argument("usage: snapshot [--size WxH] [--wait SECONDS] [--frames N --every MS] "
-                                    "PROGRAM OUTPUT.png");
+        throw std::invalid_argument(
+            "usage: snapshot [--size WxH] [--wait SECONDS] [--frames N --every MS] "
+            "PROGRAM OUTPUT.png");
     }
     request.program = positional[0];
     request.output = positional[1];
