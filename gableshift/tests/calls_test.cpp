@@ -9,23 +9,13 @@
 
 #include "recording_gl.h"
 
-int program_main();
-
 namespace {
 
 namespace rec = recording_gl;
 
 class Gableshift : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        rec::failOnUnexpectedExit();
-        rec::reset();
-        program_main();
-        ASSERT_NE(rec::toolkit().display, nullptr) << "no display callback registered";
-        ASSERT_NE(rec::toolkit().reshape, nullptr) << "no reshape callback registered";
-        ASSERT_NE(rec::toolkit().keyboard, nullptr) << "no keyboard callback registered";
-    }
+    void SetUp() override { ASSERT_TRUE(rec::startProgram()); }
 };
 
 TEST_F(Gableshift, StartUpCallsTheToolkitInOrderThenEntersTheMainLoop)

@@ -206,7 +206,7 @@ constexpr double kMarginPixels = 3;
 
 class GableshiftWindow : public ::testing::Test {
 protected:
-    ProgramWindow program{GABLESHIFT_PATH};
+    ProgramWindow program{PROGRAM_PATH};
 
     // The picture is drawn once and then left alone: wait for it to be there.
     Image drawing()
@@ -220,22 +220,12 @@ protected:
 
 TEST_F(GableshiftWindow, TitleReadsAsAPersonWouldExpect)
 {
-    EXPECT_EQ(program.x().title(program.window()), "Diferentes transformações sobre os elementos da casa");
-    EXPECT_EQ(program.x().iconTitle(program.window()), "Diferentes transformações sobre os elementos da casa");
+    EXPECT_TRUE(titled(program, "Diferentes transformações sobre os elementos da casa"));
 }
 
 TEST_F(GableshiftWindow, OpensAtFiveFiveWith450By450)
 {
-    const Geometry expected{5, 5, 450, 450};
-    const Geometry seen = program.x().geometry(program.window());
-    EXPECT_EQ(seen, expected) << "expected " << describe(expected) << ", saw " << describe(seen);
-
-    const PlacementHints hints = program.x().placementHints(program.window());
-    EXPECT_TRUE(hints.userPosition && hints.x == 5 && hints.y == 5)
-        << "position hint: user-set " << hints.userPosition << " at (" << hints.x << ", " << hints.y << ")";
-    EXPECT_TRUE(hints.userSize && hints.width == 450 && hints.height == 450)
-        << "size hint: user-set " << hints.userSize << " " << hints.width << " x " << hints.height;
-    EXPECT_FALSE(hints.startsIconic);
+    EXPECT_TRUE(placedAtFiveFiveWith450By450(program));
 }
 
 TEST_F(GableshiftWindow, EachElementShowsWhereItsTransformationPutsIt)
@@ -446,16 +436,12 @@ TEST_F(GableshiftWindow, EndsWhenItsXServerGoesAway)
 
 class GableshiftWithToolkitOptions : public ::testing::Test {
 protected:
-    ProgramWindow program{GABLESHIFT_PATH, toolkitOptions()};
+    ProgramWindow program{PROGRAM_PATH, toolkitOptions()};
 };
 
 TEST_F(GableshiftWithToolkitOptions, AreIgnored)
 {
-    const Geometry expected{5, 5, 450, 450};
-    EXPECT_EQ(program.x().geometry(program.window()), expected)
-        << "saw " << describe(program.x().geometry(program.window()));
-    EXPECT_FALSE(program.x().placementHints(program.window()).startsIconic);
-    EXPECT_TRUE(program.x().viewable(program.window()));
+    EXPECT_TRUE(placedAtFiveFiveWith450By450(program));
     const Image picture = program.waitForPicture([](const Image& p) { return count(p, kRed) > 0; });
     EXPECT_GT(count(picture, kRed), 0u) << keep(picture, "drawing") << "; " << program.output();
 }

@@ -9,8 +9,6 @@
 
 #include "recording_gl.h"
 
-int program_main();
-
 namespace {
 
 namespace rec = recording_gl;
@@ -35,12 +33,7 @@ class Spinwire : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        rec::failOnUnexpectedExit();
-        rec::reset();
-        program_main();
-        ASSERT_NE(rec::toolkit().display, nullptr) << "no display callback registered";
-        ASSERT_NE(rec::toolkit().reshape, nullptr) << "no reshape callback registered";
-        ASSERT_NE(rec::toolkit().keyboard, nullptr) << "no keyboard callback registered";
+        ASSERT_TRUE(rec::startProgram());
         ASSERT_EQ(rec::toolkit().timers.size(), 1u) << "start-up should arm exactly one timer";
         // As the toolkit does before the first frame.
         rec::toolkit().reshape(450, 450);
@@ -64,9 +57,7 @@ protected:
 
 TEST(SpinwireStartUp, CallsTheToolkitInOrderThenEntersTheMainLoop)
 {
-    rec::failOnUnexpectedExit();
-    rec::reset();
-    program_main();
+    rec::startProgram();
     EXPECT_TRUE(rec::recorded({
         R"(glutInit(1, ["spinwire"], argv[argc] null))",
         "glutInitDisplayMode(" + std::to_string(GLUT_DOUBLE | GLUT_RGB) + ")",

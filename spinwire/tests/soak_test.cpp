@@ -17,7 +17,7 @@ using namespace xwindow;
 
 TEST(SpinwireSoak, MemoryStaysFlatOverAMinuteOfTurning)
 {
-    ProgramWindow program{SPINWIRE_PATH};
+    ProgramWindow program{PROGRAM_PATH};
 
     // The first frames allocate the driver's buffers and caches; only what
     // comes after that would be a leak.

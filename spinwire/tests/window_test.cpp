@@ -48,7 +48,7 @@ std::string describe(const Box& box)
 
 class SpinwireWindow : public ::testing::Test {
 protected:
-    ProgramWindow program{SPINWIRE_PATH};
+    ProgramWindow program{PROGRAM_PATH};
 
     Image firstFrame()
     {
@@ -95,23 +95,12 @@ protected:
 
 TEST_F(SpinwireWindow, TitleReadsAsAPersonWouldExpect)
 {
-    EXPECT_EQ(program.x().title(program.window()), "Animação de um teapot 3D");
-    EXPECT_EQ(program.x().iconTitle(program.window()), "Animação de um teapot 3D");
+    EXPECT_TRUE(titled(program, "Animação de um teapot 3D"));
 }
 
 TEST_F(SpinwireWindow, OpensAtFiveFiveWith450By450)
 {
-    const Geometry expected{5, 5, 450, 450};
-    const Geometry seen = program.x().geometry(program.window());
-    EXPECT_EQ(seen, expected) << "expected " << describe(expected) << ", saw " << describe(seen);
-
-    // What a window manager would go by when it places the window.
-    const PlacementHints hints = program.x().placementHints(program.window());
-    EXPECT_TRUE(hints.userPosition && hints.x == 5 && hints.y == 5)
-        << "position hint: user-set " << hints.userPosition << " at (" << hints.x << ", " << hints.y << ")";
-    EXPECT_TRUE(hints.userSize && hints.width == 450 && hints.height == 450)
-        << "size hint: user-set " << hints.userSize << " " << hints.width << " x " << hints.height;
-    EXPECT_FALSE(hints.startsIconic);
+    EXPECT_TRUE(placedAtFiveFiveWith450By450(program));
 }
 
 TEST_F(SpinwireWindow, DrawsABlackWireTeapotOnWhite)
@@ -259,16 +248,12 @@ TEST_F(SpinwireWindow, EndsWhenItsXServerGoesAway)
 
 class SpinwireWithToolkitOptions : public ::testing::Test {
 protected:
-    ProgramWindow program{SPINWIRE_PATH, toolkitOptions()};
+    ProgramWindow program{PROGRAM_PATH, toolkitOptions()};
 };
 
 TEST_F(SpinwireWithToolkitOptions, AreIgnored)
 {
-    const Geometry expected{5, 5, 450, 450};
-    EXPECT_EQ(program.x().geometry(program.window()), expected)
-        << "saw " << describe(program.x().geometry(program.window()));
-    EXPECT_FALSE(program.x().placementHints(program.window()).startsIconic);
-    EXPECT_TRUE(program.x().viewable(program.window()));
+    EXPECT_TRUE(placedAtFiveFiveWith450By450(program));
     const Image frame = program.waitForPicture(hasFrame);
     EXPECT_TRUE(hasFrame(frame)) << keep(frame, "frame") << "; " << program.output();
 }

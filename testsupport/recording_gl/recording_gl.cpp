@@ -163,6 +163,20 @@ void clearCalls()
     callLog.clear();
 }
 
+::testing::AssertionResult startProgram()
+{
+    failOnUnexpectedExit();
+    reset();
+    program_main();
+    if (state.display == nullptr || state.reshape == nullptr || state.keyboard == nullptr) {
+        return ::testing::AssertionFailure()
+               << "start-up left a callback unregistered: display " << (state.display != nullptr ? "set" : "unset")
+               << ", reshape " << (state.reshape != nullptr ? "set" : "unset") << ", keyboard "
+               << (state.keyboard != nullptr ? "set" : "unset");
+    }
+    return ::testing::AssertionSuccess();
+}
+
 Timer fireNextTimer()
 {
     if (state.timers.empty()) {

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+// The program's own main, renamed where its source is built into a test.
+int program_main();
+
 namespace recording_gl {
 
 using DisplayCallback = void (*)();
@@ -38,6 +41,12 @@ struct Toolkit {
 const std::vector<std::string>& calls();
 
 Toolkit& toolkit();
+
+// Runs the program's start-up from a clean slate, with an unexpected exit
+// made a failure, up to where the main loop (which here returns at once)
+// would take over. Fails unless the display, reshape and keyboard callbacks
+// were registered.
+::testing::AssertionResult startProgram();
 
 // Whether the log holds exactly these calls, in this order. On a mismatch
 // the message names the first call that differs and lists both sequences.

@@ -26,6 +26,39 @@ std::string keep(const Image& picture, const std::string& label)
     return "picture saved as " + path.string();
 }
 
+::testing::AssertionResult titled(ProgramWindow& program, const std::string& title)
+{
+    const std::string seen = program.x().title(program.window());
+    const std::string icon = program.x().iconTitle(program.window());
+    if (seen != title || icon != title) {
+        return ::testing::AssertionFailure() << "expected the title \"" << title << "\", saw \"" << seen
+                                             << "\" and the icon title \"" << icon << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult placedAtFiveFiveWith450By450(ProgramWindow& program)
+{
+    const Geometry expected{5, 5, 450, 450};
+    const Geometry seen = program.x().geometry(program.window());
+    if (!(seen == expected) || !program.x().viewable(program.window())) {
+        return ::testing::AssertionFailure()
+               << "expected the window shown, " << describe(expected) << "; saw " << describe(seen)
+               << (program.x().viewable(program.window()) ? ", shown" : ", not shown");
+    }
+    // What a window manager would go by when it places the window.
+    const PlacementHints hints = program.x().placementHints(program.window());
+    if (!hints.userPosition || hints.x != 5 || hints.y != 5 || !hints.userSize || hints.width != 450 ||
+        hints.height != 450 || hints.startsIconic) {
+        return ::testing::AssertionFailure()
+               << "expected hints for a user-set place (5, 5) and size 450 x 450, not iconic; saw place "
+               << (hints.userPosition ? "user-set " : "unset ") << "(" << hints.x << ", " << hints.y << "), size "
+               << (hints.userSize ? "user-set " : "unset ") << hints.width << " x " << hints.height
+               << (hints.startsIconic ? ", iconic" : "");
+    }
+    return ::testing::AssertionSuccess();
+}
+
 const std::vector<std::string>& toolkitOptions()
 {
     static const std::vector<std::string> options = {

@@ -16,6 +16,14 @@ namespace xwindow {
 // the label, and returns words for a failure message: "picture saved as ...".
 std::string keep(const Image& picture, const std::string& label);
 
+// Whether a window manager would show this title, for the window and for
+// its icon.
+::testing::AssertionResult titled(ProgramWindow& program, const std::string& title);
+
+// Whether the window is shown at (5, 5), 450 x 450, and asks a window
+// manager for just that, shown rather than iconic.
+::testing::AssertionResult placedAtFiveFiveWith450By450(ProgramWindow& program);
+
 // Options that the toolkit would act on if it saw them, each with a visible
 // effect: another server, another place and size, an iconic start.
 const std::vector<std::string>& toolkitOptions();
