@@ -25,7 +25,6 @@ struct Image {
     std::vector<Rgb> pixels;
 
     Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-    bool empty() const { return pixels.empty(); }
     friend bool operator==(const Image& a, const Image& b)
     {
         return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
