@@ -114,8 +114,8 @@ TEST_F(SpinwireWindow, DrawsABlackWireTeapotOnWhite)
     EXPECT_GT(blackShare, 0.03) << keep(frame, "frame");
     EXPECT_LT(blackShare, 0.40) << keep(frame, "frame");
 
-    // Whole, and near the middle: the camera looks at the teapot's origin.
-    // (The spout may reach past the sides at some angles.)
+    // Near the middle, as the camera looks at the teapot's origin, and whole
+    // from lid to base (the spout may reach past the sides at some angles).
     const Box teapot = boundsOf(frame, kBlack);
     EXPECT_TRUE(teapot.top > 0 && teapot.bottom < 449)
         << "the teapot touches the window's top or bottom: " << describe(teapot) << "; " << keep(frame, "frame");
