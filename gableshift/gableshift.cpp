@@ -7,12 +7,13 @@
 // on the turned window: each part shows the transformation it was given.
 
 #include <cstdlib>
+#include <string>
 
 #ifdef __APPLE__
 #define GL_SILENCE_DEPRECATION
 #include <GLUT/glut.h>
 #else
-#include <GL/glut.h>
+#include <GL/freeglut.h>  // GLUT, with freeglut's glutGet(GLUT_VERSION)
 #endif
 
 namespace {
@@ -126,6 +127,43 @@ void Inicializa()
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
+// The window's title, as Latin-1 text: one byte for each letter.
+const char titulo[] =
+    "Diferentes transforma\xE7\xF5"  // the break keeps "e" out of the \xF5 escape
+    "es sobre os elementos da casa";
+
+// The title in the bytes that the toolkit in use shows as its letters.
+// freeglut on X11 up to 3.6 writes them into WM_NAME, which X reads as
+// Latin-1; from 3.8 on it also writes them, unchanged, into the UTF-8
+// _NET_WM_NAME that window managers show instead, so there they must be
+// UTF-8. On Windows the ANSI window functions read them in code page 1252,
+// which agrees with Latin-1 for these letters. macOS's GLUT framework is
+// untried: it is taken to read UTF-8, as Cocoa's own C-string calls do.
+std::string TituloParaOToolkit()
+{
+#if defined(_WIN32)
+    const bool toolkitLeUtf8 = false;
+#elif defined(__APPLE__)
+    const bool toolkitLeUtf8 = true;
+#else
+    const bool toolkitLeUtf8 = glutGet(GLUT_VERSION) >= 30800;
+#endif
+    if (!toolkitLeUtf8) {
+        return titulo;
+    }
+    std::string utf8;
+    for (const char letra : std::string(titulo)) {
+        const auto codigo = static_cast<unsigned char>(letra);
+        if (codigo < 0x80) {
+            utf8 += letra;
+        } else {  // 110xxxxx 10xxxxxx
+            utf8 += static_cast<char>(0xC0 | (codigo >> 6));
+            utf8 += static_cast<char>(0x80 | (codigo & 0x3F));
+        }
+    }
+    return utf8;
+}
+
 }  // namespace
 
 int main()
@@ -141,13 +179,7 @@ int main()
     glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB);
     glutInitWindowPosition(5, 5);
     glutInitWindowSize(450, 450);
-    // The toolkit hands the title to X as a STRING property, which X defines
-    // as Latin-1: hence the single bytes for "ç" (0xE7) and "õ" (0xF5). The
-    // string breaks after \xF5 because the "e" that follows would otherwise
-    // be read as one more hex digit of the escape.
-    glutCreateWindow(
-        "Diferentes transforma\xE7\xF5"
-        "es sobre os elementos da casa");
+    glutCreateWindow(TituloParaOToolkit().c_str());
     glutDisplayFunc(Desenha);
     glutReshapeFunc(AlteraTamanhoJanela);
     glutKeyboardFunc(Teclado);

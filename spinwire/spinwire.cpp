@@ -6,12 +6,13 @@
 // not the drawing speed, sets the pace: one degree every 60 ms.
 
 #include <cstdlib>
+#include <string>
 
 #ifdef __APPLE__
 #define GL_SILENCE_DEPRECATION
 #include <GLUT/glut.h>
 #else
-#include <GL/glut.h>
+#include <GL/freeglut.h>  // GLUT, with freeglut's glutGet(GLUT_VERSION)
 #endif
 
 namespace {
@@ -63,11 +64,10 @@ void AlteraTamanhoJanela(int w, int h)
     }
     glViewport(0, 0, w, h);
 
-    // A zero width would give a zero aspect, for which no perspective
-    // projection exists (x would be scaled by 1/0). Nothing can be seen in
-    // a window with no width, so one pixel stands in for it here too.
-    const int largura = (w > 0) ? w : 1;
-    fAspect = static_cast<GLfloat>(largura) / static_cast<GLfloat>(h);
+    // A zero width gives an aspect of 0. GLU's perspective leaves the matrix
+    // alone for it rather than scale x by 1/0, and a window with no width
+    // shows nothing anyway; the next real size sets a proper projection.
+    fAspect = static_cast<GLfloat>(w) / static_cast<GLfloat>(h);
 
     EspecificaParametrosVisualizacao();
 }
@@ -100,6 +100,41 @@ void Inicializa()
     angulo = 0.0f;
 }
 
+// The window's title, as Latin-1 text: one byte for each letter.
+const char titulo[] = "Anima\xE7\xE3o de um teapot 3D";
+
+// The title in the bytes that the toolkit in use shows as its letters.
+// freeglut on X11 up to 3.6 writes them into WM_NAME, which X reads as
+// Latin-1; from 3.8 on it also writes them, unchanged, into the UTF-8
+// _NET_WM_NAME that window managers show instead, so there they must be
+// UTF-8. On Windows the ANSI window functions read them in code page 1252,
+// which agrees with Latin-1 for these letters. macOS's GLUT framework is
+// untried: it is taken to read UTF-8, as Cocoa's own C-string calls do.
+std::string TituloParaOToolkit()
+{
+#if defined(_WIN32)
+    const bool toolkitLeUtf8 = false;
+#elif defined(__APPLE__)
+    const bool toolkitLeUtf8 = true;
+#else
+    const bool toolkitLeUtf8 = glutGet(GLUT_VERSION) >= 30800;
+#endif
+    if (!toolkitLeUtf8) {
+        return titulo;
+    }
+    std::string utf8;
+    for (const char letra : std::string(titulo)) {
+        const auto codigo = static_cast<unsigned char>(letra);
+        if (codigo < 0x80) {
+            utf8 += letra;
+        } else {  // 110xxxxx 10xxxxxx
+            utf8 += static_cast<char>(0xC0 | (codigo >> 6));
+            utf8 += static_cast<char>(0x80 | (codigo & 0x3F));
+        }
+    }
+    return utf8;
+}
+
 }  // namespace
 
 int main()
@@ -115,9 +150,7 @@ int main()
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB);
     glutInitWindowPosition(5, 5);
     glutInitWindowSize(450, 450);
-    // The toolkit hands the title to X as a STRING property, which X defines
-    // as Latin-1: hence the single bytes for "ç" (0xE7) and "ã" (0xE3).
-    glutCreateWindow("Anima\xE7\xE3o de um teapot 3D");
+    glutCreateWindow(TituloParaOToolkit().c_str());
     glutDisplayFunc(Desenha);
     glutReshapeFunc(AlteraTamanhoJanela);
     glutTimerFunc(passoMs, Anima, 1);

@@ -25,6 +25,7 @@ TEST_F(Gableshift, StartUpCallsTheToolkitInOrderThenEntersTheMainLoop)
         "glutInitDisplayMode(" + std::to_string(GLUT_SINGLE | GLUT_RGB) + ")",
         "glutInitWindowPosition(5, 5)",
         "glutInitWindowSize(450, 450)",
+        "glutGet(GLUT_VERSION)",
         R"(glutCreateWindow("Diferentes transforma\xE7\xF5es sobre os elementos da casa"))",
         "glutDisplayFunc(callback)",
         "glutReshapeFunc(callback)",
@@ -35,6 +36,40 @@ TEST_F(Gableshift, StartUpCallsTheToolkitInOrderThenEntersTheMainLoop)
     // Drawn only when the toolkit asks: nothing wakes the program up by itself.
     EXPECT_TRUE(rec::toolkit().timers.empty());
 }
+
+struct TitleCase {
+    int toolkitVersion;
+    std::string bytes;  // as the log writes them
+
+    friend void PrintTo(const TitleCase& c, std::ostream* out) { *out << "freeglut " << c.toolkitVersion; }
+};
+
+class GableshiftTitle : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(GableshiftTitle, IsInTheEncodingTheLoadedToolkitShows)
+{
+    ASSERT_TRUE(rec::startProgram(GetParam().toolkitVersion));
+    const std::string expected = "glutCreateWindow(\"" + GetParam().bytes + "\")";
+    std::string seen = "no glutCreateWindow call";
+    for (const auto& call : rec::calls()) {
+        if (call.rfind("glutCreateWindow(", 0) == 0) {
+            seen = call;
+        }
+    }
+    EXPECT_EQ(seen, expected) << "with freeglut " << GetParam().toolkitVersion;
+}
+
+// Latin-1 up to 3.6, where X reads the bytes as Latin-1; UTF-8 from 3.8,
+// where window managers read them as UTF-8.
+INSTANTIATE_TEST_SUITE_P(
+    FreeglutOnX11, GableshiftTitle,
+    ::testing::Values(TitleCase{rec::kFreeglut3_4, R"(Diferentes transforma\xE7\xF5es sobre os elementos da casa)"},
+                      TitleCase{rec::kFreeglut3_6, R"(Diferentes transforma\xE7\xF5es sobre os elementos da casa)"},
+                      TitleCase{rec::kFreeglut3_8 - 1, R"(Diferentes transforma\xE7\xF5es sobre os elementos da casa)"},
+                      TitleCase{rec::kFreeglut3_8,
+                                R"(Diferentes transforma\xC3\xA7\xC3\xB5es sobre os elementos da casa)"},
+                      TitleCase{31000, R"(Diferentes transforma\xC3\xA7\xC3\xB5es sobre os elementos da casa)"}),
+    [](const auto& info) { return "freeglut" + std::to_string(info.param.toolkitVersion); });
 
 TEST_F(Gableshift, FrameDrawsTheFiveElementsEachUnderItsOwnTransformation)
 {
@@ -169,7 +204,7 @@ TEST_F(Gableshift, EscapeEndsTheProgramWithStatusZero)
             rec::expectExit();
             rec::toolkit().keyboard(27, 200, 100);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), rec::kExitHandlersRan);
 }
 
 TEST_F(Gableshift, EveryOtherCharacterDoesNothing)

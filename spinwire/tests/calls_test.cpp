@@ -63,6 +63,7 @@ TEST(SpinwireStartUp, CallsTheToolkitInOrderThenEntersTheMainLoop)
         "glutInitDisplayMode(" + std::to_string(GLUT_DOUBLE | GLUT_RGB) + ")",
         "glutInitWindowPosition(5, 5)",
         "glutInitWindowSize(450, 450)",
+        "glutGet(GLUT_VERSION)",
         R"(glutCreateWindow("Anima\xE7\xE3o de um teapot 3D"))",
         "glutDisplayFunc(callback)",
         "glutReshapeFunc(callback)",
@@ -72,6 +73,38 @@ TEST(SpinwireStartUp, CallsTheToolkitInOrderThenEntersTheMainLoop)
         "glutMainLoop()",
     }));
 }
+
+struct TitleCase {
+    int toolkitVersion;
+    std::string bytes;  // as the log writes them
+
+    friend void PrintTo(const TitleCase& c, std::ostream* out) { *out << "freeglut " << c.toolkitVersion; }
+};
+
+class SpinwireTitle : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(SpinwireTitle, IsInTheEncodingTheLoadedToolkitShows)
+{
+    ASSERT_TRUE(rec::startProgram(GetParam().toolkitVersion));
+    const std::string expected = "glutCreateWindow(\"" + GetParam().bytes + "\")";
+    std::string seen = "no glutCreateWindow call";
+    for (const auto& call : rec::calls()) {
+        if (call.rfind("glutCreateWindow(", 0) == 0) {
+            seen = call;
+        }
+    }
+    EXPECT_EQ(seen, expected) << "with freeglut " << GetParam().toolkitVersion;
+}
+
+// Latin-1 up to 3.6, where X reads the bytes as Latin-1; UTF-8 from 3.8,
+// where window managers read them as UTF-8.
+INSTANTIATE_TEST_SUITE_P(FreeglutOnX11, SpinwireTitle,
+                         ::testing::Values(TitleCase{rec::kFreeglut3_4, R"(Anima\xE7\xE3o de um teapot 3D)"},
+                                           TitleCase{rec::kFreeglut3_6, R"(Anima\xE7\xE3o de um teapot 3D)"},
+                                           TitleCase{rec::kFreeglut3_8 - 1, R"(Anima\xE7\xE3o de um teapot 3D)"},
+                                           TitleCase{rec::kFreeglut3_8, R"(Anima\xC3\xA7\xC3\xA3o de um teapot 3D)"},
+                                           TitleCase{31000, R"(Anima\xC3\xA7\xC3\xA3o de um teapot 3D)"}),
+                         [](const auto& info) { return "freeglut" + std::to_string(info.param.toolkitVersion); });
 
 TEST_F(Spinwire, FirstFrameShowsTheTeapotUnturnedOverTheCamera)
 {
@@ -109,10 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReshapeCase{333, 517, "0, 0, 333, 517", rec::text(static_cast<double>(333.0f / 517.0f))},
                       // A zero height is taken as one pixel.
                       ReshapeCase{640, 0, "0, 0, 640, 1", "640"},
-                      // A zero width keeps its viewport but takes one pixel's aspect,
-                      // so the projection stays finite.
-                      ReshapeCase{0, 300, "0, 0, 0, 300", rec::text(static_cast<double>(1.0f / 300.0f))},
-                      ReshapeCase{0, 0, "0, 0, 0, 1", "1"}),
+                      // A zero width gives an aspect of 0, passed on as it is.
+                      ReshapeCase{0, 300, "0, 0, 0, 300", "0"}, ReshapeCase{0, 0, "0, 0, 0, 1", "0"}),
     [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
 TEST_F(Spinwire, EachStepRedrawsAndArmsTheNextStepSixtyMillisecondsOn)
@@ -158,7 +189,7 @@ TEST_F(Spinwire, EscapeEndsTheProgramWithStatusZero)
             rec::expectExit();
             rec::toolkit().keyboard(27, 0, 0);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), rec::kExitHandlersRan);
 }
 
 TEST_F(Spinwire, EscapeEndsTheProgramMidAnimationWhereverThePointerIs)
@@ -171,21 +202,29 @@ TEST_F(Spinwire, EscapeEndsTheProgramMidAnimationWhereverThePointerIs)
             rec::expectExit();
             rec::toolkit().keyboard(27, 449, -3);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), rec::kExitHandlersRan);
 }
 
 TEST_F(Spinwire, EveryOtherCharacterDoesNothing)
 {
+    // Mid-turn, so that a key that reset or nudged the angle would show.
+    for (int step = 0; step < 7; ++step) {
+        rec::fireNextTimer();
+    }
     // An exit here fails the run (see failOnUnexpectedExit).
     for (int key = 0; key < 256; ++key) {
         if (key == 27) {
             continue;
         }
+        rec::clearCalls();
         rec::toolkit().keyboard(static_cast<unsigned char>(key), 100, 100);
         ASSERT_TRUE(rec::recorded({})) << "after character " << key;
         ASSERT_EQ(rec::toolkit().timers.size(), 1u) << "after character " << key;
+        ASSERT_EQ(angleOfNextFrame(), "7") << "after character " << key;
     }
-    EXPECT_EQ(angleOfNextFrame(), "0");
+    // And the turn goes on from there at the same pace.
+    rec::fireNextTimer();
+    EXPECT_EQ(angleOfNextFrame(), "8");
 }
 
 }  // namespace

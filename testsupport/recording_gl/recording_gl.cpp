@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 namespace recording_gl {
@@ -163,10 +163,11 @@ void clearCalls()
     callLog.clear();
 }
 
-::testing::AssertionResult startProgram()
+::testing::AssertionResult startProgram(int toolkitVersion)
 {
     failOnUnexpectedExit();
     reset();
+    state.version = toolkitVersion;
     program_main();
     if (state.display == nullptr || state.reshape == nullptr || state.keyboard == nullptr) {
         return ::testing::AssertionFailure()
@@ -208,6 +209,11 @@ void failOnUnexpectedExit()
 void expectExit()
 {
     exitExpected = true;
+    // Registered last, so it runs first, and only on an orderly exit.
+    static const bool registered = std::atexit([] { (void)std::fprintf(stderr, "%s\n", kExitHandlersRan); }) == 0;
+    if (!registered) {
+        throw std::runtime_error("could not register the exit handler that shows an orderly exit");
+    }
 }
 
 }  // namespace recording_gl
@@ -345,6 +351,16 @@ void glutTimerFunc(unsigned int time, void (*callback)(int), int value)
     record("glutTimerFunc", std::to_string(milliseconds), callback != nullptr ? "callback" : "null",
            std::to_string(value));
     recording_gl::state.timers.push_back({milliseconds, callback, value});
+}
+
+int glutGet(GLenum query)
+{
+    if (query == GLUT_VERSION) {
+        record("glutGet", "GLUT_VERSION");
+        return recording_gl::state.version;
+    }
+    record("glutGet", recording_gl::hex(query));
+    return 0;
 }
 
 void glutPostRedisplay()

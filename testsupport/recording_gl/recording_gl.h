@@ -33,7 +33,13 @@ struct Toolkit {
     ReshapeCallback reshape = nullptr;
     KeyboardCallback keyboard = nullptr;
     std::vector<Timer> timers;  // armed and not yet fired, oldest first
+    int version = 0;            // what glutGet(GLUT_VERSION) answers
 };
+
+// freeglut's version numbers, as glutGet(GLUT_VERSION) gives them.
+inline constexpr int kFreeglut3_4 = 30400;
+inline constexpr int kFreeglut3_6 = 30600;
+inline constexpr int kFreeglut3_8 = 30800;
 
 // Every call since the last reset, one line each, e.g. "glRotatef(30, 0, 0, 1)".
 // Floats are written with 9 significant digits and doubles with 17, so the
@@ -44,9 +50,9 @@ Toolkit& toolkit();
 
 // Runs the program's start-up from a clean slate, with an unexpected exit
 // made a failure, up to where the main loop (which here returns at once)
-// would take over. Fails unless the display, reshape and keyboard callbacks
-// were registered.
-::testing::AssertionResult startProgram();
+// would take over, as the given version of freeglut. Fails unless the
+// display, reshape and keyboard callbacks were registered.
+::testing::AssertionResult startProgram(int toolkitVersion = kFreeglut3_4);
 
 // Whether the log holds exactly these calls, in this order. On a mismatch
 // the message names the first call that differs and lists both sequences.
@@ -71,5 +77,10 @@ std::string text(double value);
 // expects the program to end calls expectExit() in its death-test child.
 void failOnUnexpectedExit();
 void expectExit();
+
+// What the process writes to standard error, after expectExit(), once its
+// exit handlers run: an end through exit() shows it, one through _Exit(),
+// quick_exit() or abort() does not.
+inline constexpr const char* kExitHandlersRan = "exit handlers ran";
 
 }  // namespace recording_gl
