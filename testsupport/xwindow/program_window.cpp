@@ -2,6 +2,8 @@
 
 #include <link.h>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -27,10 +29,26 @@ std::string sanitizerRuntime()
 }
 #endif
 
-ChildProcess::Options onDisplay(const std::string& display, const std::vector<std::string>& arguments)
+// The program itself, or the stage's runner with the program as its first
+// argument.
+std::string commandFor(const std::string& programPath)
 {
+    const Stage& stage = Stage::current();
+    if (!stage.runner.empty()) {
+        return stage.runner;
+    }
+    return stage.program.empty() ? programPath : stage.program;
+}
+
+ChildProcess::Options onDisplay(const std::string& display, const std::string& programPath,
+                                const std::vector<std::string>& arguments)
+{
+    const Stage& stage = Stage::current();
     ChildProcess::Options options;
-    options.arguments = arguments;
+    if (!stage.runner.empty()) {
+        options.arguments.push_back(stage.program.empty() ? programPath : stage.program);
+    }
+    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
     options.environment = {"DISPLAY=" + display};
 #if defined(__SANITIZE_ADDRESS__) && defined(XWINDOW_GL_DRIVER_LIBRARIES)
     // The leak check runs at exit, after the GL vendor library has unloaded
@@ -43,15 +61,58 @@ ChildProcess::Options onDisplay(const std::string& display, const std::vector<st
     return options;
 }
 
+// The stage's window manager, started and running before the program is:
+// toolkits look for one when they start.
+std::unique_ptr<ChildProcess> startWindowManager(const std::string& display, XClient& client)
+{
+    const Stage& stage = Stage::current();
+    if (!stage.managed()) {
+        return nullptr;
+    }
+    ChildProcess::Options options;
+    options.environment = {"DISPLAY=" + display};
+    auto manager = std::make_unique<ChildProcess>(stage.windowManager, options);
+    try {
+        client.waitForWindowManager(kPatience);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(std::string(error.what()) + "; " + stage.windowManager + " said:\n" +
+                                 manager->output());
+    }
+    return manager;
+}
+
+// Whether a process has a file mapped into its memory, as a loaded library is.
+bool hasLoaded(pid_t process, const std::string& path)
+{
+    std::error_code error;
+    const std::string target = std::filesystem::canonical(path, error).string();
+    std::ifstream maps("/proc/" + std::to_string(process) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const std::size_t start = line.find('/');
+        if (start != std::string::npos && (line.compare(start, std::string::npos, target) == 0 ||
+                                           line.compare(start, std::string::npos, path) == 0)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 ProgramWindow::ProgramWindow(const std::string& programPath, const std::vector<std::string>& arguments)
-    : client_(display_.name()), program_(programPath, onDisplay(display_.name(), arguments))
+    : client_(display_.name()),
+      windowManager_(startWindowManager(display_.name(), client_)),
+      program_(commandFor(programPath), onDisplay(display_.name(), programPath, arguments))
 {
     try {
         window_ = client_.waitForWindow(kPatience);
     } catch (const std::exception& error) {
-        throw std::runtime_error(std::string(error.what()) + "; " + output());
+        throw std::runtime_error(std::string(error.what()) + " " + stage().describe() + "; " + output());
+    }
+    const std::string& library = stage().toolkitLibrary;
+    if (!library.empty() && !hasLoaded(program_.pid(), library)) {
+        throw std::runtime_error("the program runs without " + library + ", the toolkit this run is for; " + output());
     }
 }
 

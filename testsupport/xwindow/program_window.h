@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
 #include "image.h"
+#include "stage.h"
 #include "virtual_display.h"
 #include "x_client.h"
 
@@ -20,8 +22,11 @@ inline constexpr std::chrono::milliseconds kPatience{15000};
 
 class ProgramWindow {
 public:
-    // Starts the program and waits until its window is shown.
+    // Starts the program on the current stage and waits until its window is
+    // shown: the program at programPath, unless the stage names another.
     explicit ProgramWindow(const std::string& programPath, const std::vector<std::string>& arguments = {});
+
+    const Stage& stage() const { return Stage::current(); }
 
     XClient& x() { return client_; }
     WindowId window() const { return window_; }
@@ -48,6 +53,7 @@ public:
 private:
     VirtualDisplay display_;
     XClient client_;
+    std::unique_ptr<ChildProcess> windowManager_;
     ChildProcess program_;
     WindowId window_ = 0;
 };

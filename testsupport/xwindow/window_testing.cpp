@@ -28,19 +28,48 @@ std::string keep(const Image& picture, const std::string& label)
 
 ::testing::AssertionResult titled(ProgramWindow& program, const std::string& title)
 {
-    const std::string seen = program.x().title(program.window());
-    const std::string icon = program.x().iconTitle(program.window());
+    // Where a window manager runs, what it says it shows; elsewhere, what
+    // one would show.
+    XClient& x = program.x();
+    const bool managed = program.stage().managed();
+    const std::string seen = managed ? x.shownTitle(program.window()) : x.title(program.window());
+    const std::string icon = managed ? x.shownIconTitle(program.window()) : x.iconTitle(program.window());
     if (seen != title || icon != title) {
-        return ::testing::AssertionFailure() << "expected the title \"" << title << "\", saw \"" << seen
-                                             << "\" and the icon title \"" << icon << "\"";
+        return ::testing::AssertionFailure()
+               << "expected the title \"" << title << "\", saw \"" << seen << "\" and the icon title \"" << icon << "\""
+               << (managed ? " as the window manager shows them" : "") << ", " << program.stage().describe();
     }
     return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult placedAtFiveFiveWith450By450(ProgramWindow& program)
 {
-    const Geometry expected{5, 5, 450, 450};
     const Geometry seen = program.x().geometry(program.window());
+    if (!program.stage().native()) {
+        // Another platform's toolkit places the window by that platform's
+        // measure (Windows counts its own borders and caption), which X
+        // cannot see: only the client area's size is the program's.
+        if (seen.width != 450 || seen.height != 450) {
+            return ::testing::AssertionFailure()
+                   << "expected a 450 x 450 client area, saw " << describe(seen) << ", " << program.stage().describe();
+        }
+        return ::testing::AssertionSuccess();
+    }
+    if (program.stage().managed()) {
+        // A window manager honours a user-set place by putting its frame's
+        // outer corner there, and the window inside the frame.
+        const auto frame = program.x().frameExtents(program.window());
+        const Geometry outer{seen.x - static_cast<int>(frame.left), seen.y - static_cast<int>(frame.top), seen.width,
+                             seen.height};
+        if (!(outer == Geometry{5, 5, 450, 450})) {
+            return ::testing::AssertionFailure()
+                   << "expected the frame's corner at (5, 5) around a 450 x 450 window; saw the window "
+                   << describe(seen) << " in a frame reaching " << frame.left << " left and " << frame.top << " up, "
+                   << program.stage().describe();
+        }
+        return ::testing::AssertionSuccess();
+    }
+    const Geometry expected{5, 5, 450, 450};
     if (!(seen == expected) || !program.x().viewable(program.window())) {
         return ::testing::AssertionFailure()
                << "expected the window shown, " << describe(expected) << "; saw " << describe(seen)

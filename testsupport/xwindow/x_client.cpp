@@ -71,10 +71,60 @@ void XClient::close()
     }
 }
 
+std::vector<unsigned long> XClient::cardinals(WindowId window, const char* name, unsigned long type)
+{
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1024, False, type, &actual, &format,
+                           &items, &remaining, &data) == Success &&
+        data != nullptr) {
+        if (actual == type && format == 32) {
+            // Xlib hands back 32-bit items as longs.
+            const auto* longs = reinterpret_cast<const unsigned long*>(data);
+            values.assign(longs, longs + items);
+        }
+        XFree(data);
+    }
+    return values;
+}
+
+bool XClient::windowManagerRunning()
+{
+    // The EWMH way: the root names a window of the manager's, and that
+    // window names itself.
+    const auto check = cardinals(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    return !check.empty() && cardinals(check.front(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == check;
+}
+
+void XClient::waitForWindowManager(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!windowManagerRunning()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            throw std::runtime_error("no window manager started within " + std::to_string(timeout.count()) + " ms");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 WindowId XClient::waitForWindow(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     do {
+        if (windowManagerRunning()) {
+            // Managed windows sit inside the manager's frames: its list of
+            // clients names them.
+            for (const unsigned long client : cardinals(DefaultRootWindow(display_), "_NET_CLIENT_LIST", XA_WINDOW)) {
+                if (viewable(client)) {
+                    return client;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
         Window root = 0, parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
@@ -128,6 +178,45 @@ std::string XClient::textProperty(WindowId window, const char* utf8Name, const c
     const std::string typeName = name != nullptr ? name : "?";
     XFree(name);
     throw std::runtime_error(std::string(legacyName) + " has type " + typeName + ", which this client cannot decode");
+}
+
+std::string XClient::utf8Property(WindowId window, const char* name)
+{
+    const Atom utf8String = XInternAtom(display_, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 4096, False, utf8String, &type,
+                           &format, &items, &remaining, &data) == Success &&
+        data != nullptr) {
+        if (type == utf8String) {
+            text.assign(reinterpret_cast<char*>(data), items);
+        }
+        XFree(data);
+    }
+    return text;
+}
+
+std::string XClient::shownTitle(WindowId window)
+{
+    return utf8Property(window, "_NET_WM_VISIBLE_NAME");
+}
+
+std::string XClient::shownIconTitle(WindowId window)
+{
+    return utf8Property(window, "_NET_WM_VISIBLE_ICON_NAME");
+}
+
+XClient::Extents XClient::frameExtents(WindowId window)
+{
+    const auto values = cardinals(window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (values.size() != 4) {
+        return {};
+    }
+    return {static_cast<long>(values[0]), static_cast<long>(values[1]), static_cast<long>(values[2]),
+            static_cast<long>(values[3])};
 }
 
 std::string XClient::title(WindowId window)
@@ -263,6 +352,21 @@ void XClient::resize(WindowId window, int width, int height)
 
 void XClient::requestClose(WindowId window)
 {
+    if (windowManagerRunning()) {
+        // As a pager or a taskbar asks: the manager then sends the window
+        // WM_DELETE_WINDOW itself, or does whatever else it does to close.
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display_, "_NET_CLOSE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = CurrentTime;
+        event.xclient.data.l[1] = 2;  // from a pager: a user's direct action
+        XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+        XSync(display_, False);
+        return;
+    }
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "image.h"
 
@@ -45,15 +46,31 @@ public:
     XClient(const XClient&) = delete;
     XClient& operator=(const XClient&) = delete;
 
-    // The one top-level window shown on the screen, once there is one.
+    // Whether a window manager that follows the EWMH runs on the server, and
+    // waiting for one to start.
+    bool windowManagerRunning();
+    void waitForWindowManager(std::chrono::milliseconds timeout);
+
+    // The one program window shown on the screen, once there is one: a
+    // top-level window, or the window manager's one client where it runs.
     WindowId waitForWindow(std::chrono::milliseconds timeout);
 
-    // The title as a window manager shows it, in UTF-8: _NET_WM_NAME where
+    // The title a window manager would show, in UTF-8: _NET_WM_NAME where
     // the program set it, WM_NAME otherwise, decoded by its declared type.
     std::string title(WindowId window);
     std::string iconTitle(WindowId window);
+    // The title the running window manager reports that it shows
+    // (_NET_WM_VISIBLE_NAME), or "" where it reports none.
+    std::string shownTitle(WindowId window);
+    std::string shownIconTitle(WindowId window);
 
     Geometry geometry(WindowId window);
+    // How far the window manager's frame reaches beyond the window on each
+    // side (_NET_FRAME_EXTENTS); all zero without a frame.
+    struct Extents {
+        long left = 0, right = 0, top = 0, bottom = 0;
+    };
+    Extents frameExtents(WindowId window);
     bool viewable(WindowId window);
     PlacementHints placementHints(WindowId window);
 
@@ -77,11 +94,14 @@ public:
 
     // What a window manager does when the user drags the border...
     void resize(WindowId window, int width, int height);
-    // ...or clicks the close button: it sends WM_DELETE_WINDOW.
+    // ...or clicks the close button: it sends WM_DELETE_WINDOW. Where a
+    // window manager runs, it is asked to close the window, and does that.
     void requestClose(WindowId window);
 
 private:
     std::string textProperty(WindowId window, const char* utf8Name, const char* legacyName);
+    std::string utf8Property(WindowId window, const char* name);
+    std::vector<unsigned long> cardinals(WindowId window, const char* name, unsigned long type);
 
     Display* display_ = nullptr;
 };
