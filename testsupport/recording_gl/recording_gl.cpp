@@ -363,6 +363,28 @@ int glutGet(GLenum query)
     return 0;
 }
 
+// Callbacks the programs do not use: a registration shows in the log.
+void glutIdleFunc(void (*callback)())
+{
+    record("glutIdleFunc", callback != nullptr ? "callback" : "null");
+}
+void glutMouseFunc(void (*callback)(int, int, int, int))
+{
+    record("glutMouseFunc", callback != nullptr ? "callback" : "null");
+}
+void glutMotionFunc(void (*callback)(int, int))
+{
+    record("glutMotionFunc", callback != nullptr ? "callback" : "null");
+}
+void glutSpecialFunc(void (*callback)(int, int, int))
+{
+    record("glutSpecialFunc", callback != nullptr ? "callback" : "null");
+}
+void glutVisibilityFunc(void (*callback)(int))
+{
+    record("glutVisibilityFunc", callback != nullptr ? "callback" : "null");
+}
+
 void glutPostRedisplay()
 {
     record("glutPostRedisplay");
