@@ -90,8 +90,11 @@ bool hasLoaded(pid_t process, const std::string& path)
     std::string line;
     while (std::getline(maps, line)) {
         const std::size_t start = line.find('/');
-        if (start != std::string::npos && (line.compare(start, std::string::npos, target) == 0 ||
-                                           line.compare(start, std::string::npos, path) == 0)) {
+        if (start == std::string::npos) {
+            continue;
+        }
+        const std::string file = line.substr(start);
+        if (file == target || file == path) {
             return true;
         }
     }
@@ -108,9 +111,9 @@ ProgramWindow::ProgramWindow(const std::string& programPath, const std::vector<s
     try {
         window_ = client_.waitForWindow(kPatience);
     } catch (const std::exception& error) {
-        throw std::runtime_error(std::string(error.what()) + " " + stage().describe() + "; " + output());
+        throw std::runtime_error(std::string(error.what()) + " " + Stage::current().describe() + "; " + output());
     }
-    const std::string& library = stage().toolkitLibrary;
+    const std::string& library = Stage::current().toolkitLibrary;
     if (!library.empty() && !hasLoaded(program_.pid(), library)) {
         throw std::runtime_error("the program runs without " + library + ", the toolkit this run is for; " + output());
     }

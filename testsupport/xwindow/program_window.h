@@ -26,8 +26,6 @@ public:
     // shown: the program at programPath, unless the stage names another.
     explicit ProgramWindow(const std::string& programPath, const std::vector<std::string>& arguments = {});
 
-    const Stage& stage() const { return Stage::current(); }
-
     XClient& x() { return client_; }
     WindowId window() const { return window_; }
     ChildProcess& process() { return program_; }

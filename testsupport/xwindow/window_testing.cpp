@@ -31,13 +31,13 @@ std::string keep(const Image& picture, const std::string& label)
     // Where a window manager runs, what it says it shows; elsewhere, what
     // one would show.
     XClient& x = program.x();
-    const bool managed = program.stage().managed();
+    const bool managed = Stage::current().managed();
     const std::string seen = managed ? x.shownTitle(program.window()) : x.title(program.window());
     const std::string icon = managed ? x.shownIconTitle(program.window()) : x.iconTitle(program.window());
     if (seen != title || icon != title) {
         return ::testing::AssertionFailure()
                << "expected the title \"" << title << "\", saw \"" << seen << "\" and the icon title \"" << icon << "\""
-               << (managed ? " as the window manager shows them" : "") << ", " << program.stage().describe();
+               << (managed ? " as the window manager shows them" : "") << ", " << Stage::current().describe();
     }
     return ::testing::AssertionSuccess();
 }
@@ -45,17 +45,17 @@ std::string keep(const Image& picture, const std::string& label)
 ::testing::AssertionResult placedAtFiveFiveWith450By450(ProgramWindow& program)
 {
     const Geometry seen = program.x().geometry(program.window());
-    if (!program.stage().native()) {
+    if (!Stage::current().native()) {
         // Another platform's toolkit places the window by that platform's
         // measure (Windows counts its own borders and caption), which X
         // cannot see: only the client area's size is the program's.
         if (seen.width != 450 || seen.height != 450) {
             return ::testing::AssertionFailure()
-                   << "expected a 450 x 450 client area, saw " << describe(seen) << ", " << program.stage().describe();
+                   << "expected a 450 x 450 client area, saw " << describe(seen) << ", " << Stage::current().describe();
         }
         return ::testing::AssertionSuccess();
     }
-    if (program.stage().managed()) {
+    if (Stage::current().managed()) {
         // A window manager honours a user-set place by putting its frame's
         // outer corner there, and the window inside the frame.
         const auto frame = program.x().frameExtents(program.window());
@@ -65,7 +65,7 @@ std::string keep(const Image& picture, const std::string& label)
             return ::testing::AssertionFailure()
                    << "expected the frame's corner at (5, 5) around a 450 x 450 window; saw the window "
                    << describe(seen) << " in a frame reaching " << frame.left << " left and " << frame.top << " up, "
-                   << program.stage().describe();
+                   << Stage::current().describe();
         }
         return ::testing::AssertionSuccess();
     }
