@@ -86,14 +86,7 @@ class SpinwireTitle : public ::testing::TestWithParam<TitleCase> {};
 TEST_P(SpinwireTitle, IsInTheEncodingTheLoadedToolkitShows)
 {
     ASSERT_TRUE(rec::startProgram(GetParam().toolkitVersion));
-    const std::string expected = "glutCreateWindow(\"" + GetParam().bytes + "\")";
-    std::string seen = "no glutCreateWindow call";
-    for (const auto& call : rec::calls()) {
-        if (call.rfind("glutCreateWindow(", 0) == 0) {
-            seen = call;
-        }
-    }
-    EXPECT_EQ(seen, expected) << "with freeglut " << GetParam().toolkitVersion;
+    EXPECT_EQ(rec::windowTitle(), GetParam().bytes) << "with freeglut " << GetParam().toolkitVersion;
 }
 
 // Latin-1 up to 3.6, where X reads the bytes as Latin-1; UTF-8 from 3.8,

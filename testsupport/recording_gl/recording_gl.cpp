@@ -152,6 +152,17 @@ Toolkit& toolkit()
     return result;
 }
 
+std::string windowTitle()
+{
+    const std::string call = "glutCreateWindow(\"";
+    for (const auto& line : callLog) {
+        if (line.rfind(call, 0) == 0) {
+            return line.substr(call.size(), line.size() - call.size() - 2);
+        }
+    }
+    return "no window";
+}
+
 void reset()
 {
     callLog.clear();

@@ -58,6 +58,10 @@ Toolkit& toolkit();
 // the message names the first call that differs and lists both sequences.
 ::testing::AssertionResult recorded(const std::vector<std::string>& expected);
 
+// The title the program created its window with, as the log writes it
+// (bytes outside printable ASCII as \xHH), or "no window" if it made none.
+std::string windowTitle();
+
 // Forgets the log, the callbacks and the timers.
 void reset();
 
