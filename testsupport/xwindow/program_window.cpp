@@ -29,24 +29,27 @@ std::string sanitizerRuntime()
 }
 #endif
 
-// The program itself, or the stage's runner with the program as its first
-// argument.
+// The program to run: the stage's, or the one built here.
+std::string programFor(const std::string& programPath)
+{
+    const Stage& stage = Stage::current();
+    return stage.program.empty() ? programPath : stage.program;
+}
+
+// What to start: the program itself, or the stage's runner with the program
+// as its first argument.
 std::string commandFor(const std::string& programPath)
 {
     const Stage& stage = Stage::current();
-    if (!stage.runner.empty()) {
-        return stage.runner;
-    }
-    return stage.program.empty() ? programPath : stage.program;
+    return stage.runner.empty() ? programFor(programPath) : stage.runner;
 }
 
 ChildProcess::Options onDisplay(const std::string& display, const std::string& programPath,
                                 const std::vector<std::string>& arguments)
 {
-    const Stage& stage = Stage::current();
     ChildProcess::Options options;
-    if (!stage.runner.empty()) {
-        options.arguments.push_back(stage.program.empty() ? programPath : stage.program);
+    if (!Stage::current().runner.empty()) {
+        options.arguments.push_back(programFor(programPath));
     }
     options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
     options.environment = {"DISPLAY=" + display};

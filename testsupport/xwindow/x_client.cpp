@@ -143,21 +143,9 @@ WindowId XClient::waitForWindow(std::chrono::milliseconds timeout)
 
 std::string XClient::textProperty(WindowId window, const char* utf8Name, const char* legacyName)
 {
-    const Atom utf8String = XInternAtom(display_, "UTF8_STRING", False);
-
     // Window managers that follow the EWMH prefer the UTF-8 property.
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, window, XInternAtom(display_, utf8Name, False), 0, 4096, False, utf8String, &type,
-                           &format, &items, &remaining, &data) == Success &&
-        data != nullptr) {
-        std::string text(reinterpret_cast<char*>(data), items);
-        XFree(data);
-        if (type == utf8String) {
-            return text;
-        }
+    if (auto text = utf8Property(window, utf8Name)) {
+        return *text;
     }
 
     XTextProperty property{};
@@ -171,7 +159,7 @@ std::string XClient::textProperty(WindowId window, const char* utf8Name, const c
     if (encoding == XA_STRING) {
         return latin1ToUtf8(raw);
     }
-    if (encoding == utf8String) {
+    if (encoding == XInternAtom(display_, "UTF8_STRING", False)) {
         return raw;
     }
     char* name = XGetAtomName(display_, encoding);
@@ -180,19 +168,19 @@ std::string XClient::textProperty(WindowId window, const char* utf8Name, const c
     throw std::runtime_error(std::string(legacyName) + " has type " + typeName + ", which this client cannot decode");
 }
 
-std::string XClient::utf8Property(WindowId window, const char* name)
+std::optional<std::string> XClient::utf8Property(WindowId window, const char* name)
 {
     const Atom utf8String = XInternAtom(display_, "UTF8_STRING", False);
     Atom type = None;
     int format = 0;
     unsigned long items = 0, remaining = 0;
     unsigned char* data = nullptr;
-    std::string text;
+    std::optional<std::string> text;
     if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 4096, False, utf8String, &type,
                            &format, &items, &remaining, &data) == Success &&
         data != nullptr) {
         if (type == utf8String) {
-            text.assign(reinterpret_cast<char*>(data), items);
+            text.emplace(reinterpret_cast<char*>(data), items);
         }
         XFree(data);
     }
@@ -201,12 +189,12 @@ std::string XClient::utf8Property(WindowId window, const char* name)
 
 std::string XClient::shownTitle(WindowId window)
 {
-    return utf8Property(window, "_NET_WM_VISIBLE_NAME");
+    return utf8Property(window, "_NET_WM_VISIBLE_NAME").value_or("");
 }
 
 std::string XClient::shownIconTitle(WindowId window)
 {
-    return utf8Property(window, "_NET_WM_VISIBLE_ICON_NAME");
+    return utf8Property(window, "_NET_WM_VISIBLE_ICON_NAME").value_or("");
 }
 
 XClient::Extents XClient::frameExtents(WindowId window)
@@ -350,32 +338,31 @@ void XClient::resize(WindowId window, int width, int height)
     XSync(display_, False);
 }
 
+void XClient::sendMessage(WindowId to, WindowId about, const char* type, long first, long second, long mask)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = about;
+    event.xclient.message_type = XInternAtom(display_, type, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = second;
+    XSendEvent(display_, to, False, mask, &event);
+    XSync(display_, False);
+}
+
 void XClient::requestClose(WindowId window)
 {
     if (windowManagerRunning()) {
-        // As a pager or a taskbar asks: the manager then sends the window
-        // WM_DELETE_WINDOW itself, or does whatever else it does to close.
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display_, "_NET_CLOSE_WINDOW", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = CurrentTime;
-        event.xclient.data.l[1] = 2;  // from a pager: a user's direct action
-        XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &event);
-        XSync(display_, False);
+        // As a pager or a taskbar asks (source 2: a user's direct action):
+        // the manager then sends the window WM_DELETE_WINDOW itself, or does
+        // whatever else it does to close.
+        sendMessage(DefaultRootWindow(display_), window, "_NET_CLOSE_WINDOW", CurrentTime, 2,
+                    SubstructureRedirectMask | SubstructureNotifyMask);
         return;
     }
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window, False, NoEventMask, &event);
-    XSync(display_, False);
+    sendMessage(window, window, "WM_PROTOCOLS", static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False)),
+                CurrentTime, NoEventMask);
 }
 
 }  // namespace xwindow

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,11 @@ public:
 
 private:
     std::string textProperty(WindowId window, const char* utf8Name, const char* legacyName);
-    std::string utf8Property(WindowId window, const char* name);
+    // A UTF8_STRING property's text, or nothing where the window has none.
+    std::optional<std::string> utf8Property(WindowId window, const char* name);
+    // A 32-bit client message of the given type about a window, sent to a
+    // window (the one concerned, or the root for the window manager).
+    void sendMessage(WindowId to, WindowId about, const char* type, long first, long second, long mask);
     std::vector<unsigned long> cardinals(WindowId window, const char* name, unsigned long type);
 
     Display* display_ = nullptr;
