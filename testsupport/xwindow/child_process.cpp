@@ -4,6 +4,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -58,9 +59,19 @@ ChildProcess::ChildProcess(const std::string& path, const Options& options)
     words.insert(words.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argv = nullTerminated(words);
 
+    // One copy of each variable, ours where we set it: which of two copies
+    // a program sees depends on how it reads them (getenv takes the first,
+    // shells such as the one running wine take the last).
     std::vector<std::string> environment = options.environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        environment.emplace_back(*entry);  // ours come first, so they win
+        const std::string inherited(*entry);
+        const std::string name = inherited.substr(0, inherited.find('=') + 1);
+        const bool overridden = std::any_of(options.environment.begin(), options.environment.end(), [&](const std::string& ours) {
+            return ours.compare(0, name.size(), name) == 0;
+        });
+        if (!overridden) {
+            environment.push_back(inherited);
+        }
     }
     std::vector<char*> envp = nullTerminated(environment);
 

@@ -16,7 +16,7 @@ class ChildProcess {
 public:
     struct Options {
         std::vector<std::string> arguments;    // after the program's own name
-        std::vector<std::string> environment;  // NAME=value, added to ours
+        std::vector<std::string> environment;  // NAME=value, in place of any inherited NAME
         int inheritedFd = -1;                  // left open in the child
     };
 
