@@ -28,6 +28,30 @@ std::string latin1ToUtf8(const std::string& latin1)
     return utf8;
 }
 
+// Xlib hands a refused request to one handler for the whole process, from
+// inside whichever call reads the reply, and its default handler prints and
+// ends the process. This one keeps the first refusal until check() asks.
+std::optional<XErrorEvent> refused;
+
+int keepRefusal(Display* /*display*/, XErrorEvent* error)
+{
+    if (!refused) {
+        refused = *error;
+    }
+    return 0;
+}
+
+std::string hex(unsigned long value)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    do {
+        text.insert(text.begin(), digits[value % 16]);
+        value /= 16;
+    } while (value != 0);
+    return "0x" + text;
+}
+
 int shiftOf(unsigned long mask)
 {
     int shift = 0;
@@ -51,6 +75,7 @@ XClient::XClient(const std::string& displayName) : display_(XOpenDisplay(display
     if (display_ == nullptr) {
         throw std::runtime_error("cannot connect to the X server at " + displayName);
     }
+    XSetErrorHandler(keepRefusal);
     int event = 0, error = 0, major = 0, minor = 0;
     if (XTestQueryExtension(display_, &event, &error, &major, &minor) == False) {
         XCloseDisplay(display_);
@@ -71,6 +96,21 @@ void XClient::close()
     }
 }
 
+void XClient::check(const char* request, WindowId window)
+{
+    XSync(display_, False);
+    if (!refused) {
+        return;
+    }
+    const XErrorEvent error = *refused;
+    refused.reset();
+    char reason[160] = "";
+    XGetErrorText(display_, error.error_code, reason, sizeof reason);
+    throw XError(std::string(request) + " about window " + hex(window) + ": " + reason + " (X request " +
+                     std::to_string(error.request_code) + ", resource " + hex(error.resourceid) + ")",
+                 error.error_code);
+}
+
 std::vector<unsigned long> XClient::cardinals(WindowId window, const char* name, unsigned long type)
 {
     Atom actual = None;
@@ -88,6 +128,7 @@ std::vector<unsigned long> XClient::cardinals(WindowId window, const char* name,
         }
         XFree(data);
     }
+    check((std::string("GetProperty ") + name).c_str(), window);
     return values;
 }
 
@@ -118,7 +159,7 @@ WindowId XClient::waitForWindow(std::chrono::milliseconds timeout)
             // Managed windows sit inside the manager's frames: its list of
             // clients names them.
             for (const unsigned long client : cardinals(DefaultRootWindow(display_), "_NET_CLIENT_LIST", XA_WINDOW)) {
-                if (viewable(client)) {
+                if (viewableIfStillThere(client)) {
                     return client;
                 }
             }
@@ -128,10 +169,12 @@ WindowId XClient::waitForWindow(std::chrono::milliseconds timeout)
         Window root = 0, parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
-        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
+        const Status listed = XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
+        check("QueryTree", DefaultRootWindow(display_));
+        if (listed != 0) {
             std::unique_ptr<Window, int (*)(void*)> owned(children, XFree);
             for (unsigned int i = 0; i < count; ++i) {
-                if (viewable(children[i])) {
+                if (viewableIfStillThere(children[i])) {
                     return children[i];
                 }
             }
@@ -149,7 +192,9 @@ std::string XClient::textProperty(WindowId window, const char* utf8Name, const c
     }
 
     XTextProperty property{};
-    if (XGetTextProperty(display_, window, &property, XInternAtom(display_, legacyName, False)) == 0) {
+    const Status got = XGetTextProperty(display_, window, &property, XInternAtom(display_, legacyName, False));
+    check((std::string("GetProperty ") + legacyName).c_str(), window);
+    if (got == 0) {
         return "";
     }
     std::string raw(reinterpret_cast<char*>(property.value), property.nitems);
@@ -184,6 +229,7 @@ std::optional<std::string> XClient::utf8Property(WindowId window, const char* na
         }
         XFree(data);
     }
+    check((std::string("GetProperty ") + name).c_str(), window);
     return text;
 }
 
@@ -224,13 +270,28 @@ Geometry XClient::geometry(WindowId window)
     int x = 0, y = 0;
     Window child = 0;
     XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    check("GetWindowAttributes and TranslateCoordinates", window);
     return {x, y, attributes.width, attributes.height};
 }
 
 bool XClient::viewable(WindowId window)
 {
     XWindowAttributes attributes{};
-    return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
+    const Status got = XGetWindowAttributes(display_, window, &attributes);
+    check("GetWindowAttributes", window);
+    return got != 0 && attributes.map_state == IsViewable;
+}
+
+bool XClient::viewableIfStillThere(WindowId window)
+{
+    try {
+        return viewable(window);
+    } catch (const XError& error) {
+        if (error.code() == BadWindow) {
+            return false;  // gone between being listed and being asked about
+        }
+        throw;
+    }
 }
 
 PlacementHints XClient::placementHints(WindowId window)
@@ -250,6 +311,7 @@ PlacementHints XClient::placementHints(WindowId window)
         hints.startsIconic = (wm->flags & StateHint) != 0 && wm->initial_state == IconicState;
         XFree(wm);
     }
+    check("GetProperty WM_NORMAL_HINTS and WM_HINTS", window);
     return hints;
 }
 
@@ -258,6 +320,7 @@ Image XClient::capture(WindowId window)
     const Geometry size = geometry(window);
     XImage* raw = XGetImage(display_, window, 0, 0, static_cast<unsigned int>(size.width),
                             static_cast<unsigned int>(size.height), AllPlanes, ZPixmap);
+    check("GetImage", window);
     if (raw == nullptr) {
         throw std::runtime_error("cannot read the window's pixels");
     }
@@ -298,7 +361,7 @@ void XClient::pressKey(WindowId window, unsigned long keysym)
     XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    XSync(display_, False);
+    check("SetInputFocus and XTestFakeInput", window);
 }
 
 void XClient::click(WindowId window, int x, int y, unsigned int button)
@@ -307,7 +370,7 @@ void XClient::click(WindowId window, int x, int y, unsigned int button)
     XTestFakeMotionEvent(display_, DefaultScreen(display_), at.x + x, at.y + y, CurrentTime);
     XTestFakeButtonEvent(display_, button, True, CurrentTime);
     XTestFakeButtonEvent(display_, button, False, CurrentTime);
-    XSync(display_, False);
+    check("XTestFakeInput", window);
 }
 
 void XClient::paint(WindowId window, int x, int y, int width, int height, Rgb colour)
@@ -323,19 +386,19 @@ void XClient::paint(WindowId window, int x, int y, int width, int height, Rgb co
     XSetForeground(display_, gc, exact.pixel);
     XFillRectangle(display_, window, gc, x, y, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
     XFreeGC(display_, gc);
-    XSync(display_, False);
+    check("PolyFillRectangle", window);
 }
 
 void XClient::expose(WindowId window)
 {
     XClearArea(display_, window, 0, 0, 0, 0, True);
-    XSync(display_, False);
+    check("ClearArea", window);
 }
 
 void XClient::resize(WindowId window, int width, int height)
 {
     XResizeWindow(display_, window, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
-    XSync(display_, False);
+    check("ConfigureWindow", window);
 }
 
 void XClient::sendMessage(WindowId to, WindowId about, const char* type, long first, long second, long mask)
@@ -348,7 +411,7 @@ void XClient::sendMessage(WindowId to, WindowId about, const char* type, long fi
     event.xclient.data.l[0] = first;
     event.xclient.data.l[1] = second;
     XSendEvent(display_, to, False, mask, &event);
-    XSync(display_, False);
+    check((std::string("SendEvent ") + type).c_str(), about);
 }
 
 void XClient::requestClose(WindowId window)

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,18 @@ using Display = struct _XDisplay;  // NOLINT: the reserved name is Xlib's own
 namespace xwindow {
 
 using WindowId = unsigned long;
+
+// A request that the X server refused: which request, about which window,
+// and the server's reason, as in "GetWindowAttributes about window 0x200001:
+// BadWindow (invalid Window parameter)".
+class XError : public std::runtime_error {
+public:
+    XError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
+    int code() const { return code_; }  // BadWindow, BadMatch, ...
+
+private:
+    int code_;
+};
 
 struct Geometry {
     int x = 0, y = 0;  // of the client area, from the screen's top left
@@ -100,6 +113,11 @@ public:
     void requestClose(WindowId window);
 
 private:
+    // Waits until the server has answered every request so far, and throws
+    // an XError naming the request and the window if it refused one.
+    void check(const char* request, WindowId window);
+    // Whether a window just listed is shown, or false where it has gone since.
+    bool viewableIfStillThere(WindowId window);
     std::string textProperty(WindowId window, const char* utf8Name, const char* legacyName);
     // A UTF8_STRING property's text, or nothing where the window has none.
     std::optional<std::string> utf8Property(WindowId window, const char* name);
