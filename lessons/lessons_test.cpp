@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@ namespace {
 using namespace xwindow;
 
 const Rgb kBlue{0, 0, 255};
+const Rgb kRed{255, 0, 0};
 const Rgb kGrey{178, 178, 178};  // 0.7 as a float, just under 0.7
 
 const double kPi = std::acos(-1.0);
@@ -66,6 +69,37 @@ TEST(TryDoorAboutItsCentre, ItsLowestCornerHangsBelowTheBodyAt10_16AndMinus15_53
     EXPECT_NEAR(worldX(lowest.centreX()), expectedX, 3 * kUnitsPerPixel) << keep(picture, "door-turned-in-place");
     EXPECT_LT(worldY(door.bottom), -15.0)
         << "the door should reach below the body; " << keep(picture, "door-turned-in-place");
+}
+
+TEST(TryPushWithoutPop, TheRoofInheritsTheShiftItsApexAt10_17)
+{
+    // Without the pop, the roof is drawn under the body's shift: its apex,
+    // (0, 17) in its own coordinates, lands at (10, 17).
+    ProgramWindow program{PUSH_WITHOUT_POP_PATH};
+    const Image picture = houseOf(program);
+    const Box roof = boundsOf(picture, kRed);
+    ASSERT_FALSE(roof.empty()) << "no roof was drawn; " << keep(picture, "push-without-pop");
+    const Box apex = boundsOf(picture, kRed, roof.top, roof.top + 2);
+    EXPECT_NEAR(worldX(apex.centreX()), 10.0, 2 * kUnitsPerPixel) << keep(picture, "push-without-pop");
+    EXPECT_NEAR(worldY(roof.top), 17.0, 2 * kUnitsPerPixel) << keep(picture, "push-without-pop");
+}
+
+TEST(TryProjectionSelected, EveryPixelIsBlueAtAnySize)
+{
+    // Drawn with the projection matrix selected, the frame's first load of
+    // the identity wipes out the view: the window shows -1 to 1, a square
+    // of two units, all of it inside the body.
+    ProgramWindow program{PROJECTION_SELECTED_PATH};
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{450, 450}, {900, 450}, {450, 900}}) {
+        if (width != 450 || height != 450) {
+            program.x().resize(program.window(), width, height);
+            program.waitForSize(width, height);
+        }
+        const std::size_t all = static_cast<std::size_t>(width) * height;
+        const Image picture = program.waitForPicture([&](const Image& p) { return count(p, kBlue) == all; });
+        EXPECT_EQ(count(picture, kBlue), all)
+            << "at " << width << " x " << height << "; " << keep(picture, "projection-selected");
+    }
 }
 
 // The teapot's outline and the width of the knob on its lid, which turning
@@ -122,6 +156,32 @@ TEST(TryWideLens, NinetyDegreesShowsTheTeapotAt0_414OfItsHeight)
     EXPECT_NEAR(seen90.height, seen45.height * ratio, 2)
         << "the teapot is " << seen45.height << " pixels high at 45 degrees; " << keep(seen45.frame, "45-degrees")
         << ", " << keep(seen90.frame, "90-degrees");
+}
+
+TEST(TryIntegerAspect, RightWhenTheWidthIsAMultipleOfTheHeightAndBlankWhenNarrower)
+{
+    // w / h in integers: 900 / 450 is 2, as it should be, but 450 / 900 and
+    // 333 / 517 are 0, an aspect for which there is no perspective. The
+    // projection stays the identity, under which the whole teapot, 100 and
+    // more units in front of the eye, lies outside -1 to 1 in depth.
+    ProgramWindow program{INTEGER_ASPECT_PATH};
+    program.x().resize(program.window(), 900, 450);
+    program.waitForSize(900, 450);
+    const Teapot wide = teapotOf(program);
+    EXPECT_NEAR(wide.height, 250, 10) << "as the program is; " << keep(wide.frame, "integer-aspect-900x450");
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{450, 900}, {333, 517}}) {
+        program.x().resize(program.window(), width, height);
+        program.waitForSize(width, height);
+        // A blank window is also what a frame not yet drawn looks like: a
+        // mark painted behind the program's back shows when it has drawn
+        // (each frame covers the whole window).
+        program.x().paint(program.window(), 0, 0, width, height, kRed);
+        const Image picture = program.waitForPicture([](const Image& p) { return count(p, kRed) == 0; });
+        ASSERT_EQ(count(picture, kRed), 0u) << "the program drew no frame at " << width << " x " << height << "; "
+                                            << keep(picture, "integer-aspect-narrow");
+        EXPECT_EQ(count(picture, kBlack), 0u) << "at " << width << " x " << height << "; "
+                                              << keep(picture, "integer-aspect-narrow");
+    }
 }
 
 }  // namespace
