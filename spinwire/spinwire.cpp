@@ -108,8 +108,9 @@ const char titulo[] = "Anima\xE7\xE3o de um teapot 3D";
 // Latin-1; from 3.8 on it also writes them, unchanged, into the UTF-8
 // _NET_WM_NAME that window managers show instead, so there they must be
 // UTF-8. On Windows the ANSI window functions read them in code page 1252,
-// which agrees with Latin-1 for these letters. macOS's GLUT framework is
-// untried: it is taken to read UTF-8, as Cocoa's own C-string calls do.
+// which agrees with Latin-1 for these letters. macOS's GLUT framework
+// reads the title as UTF-8 and, given bytes that are not, stops the program
+// with "out of memory" (read in its source; not tried on a Mac).
 std::string TituloParaOToolkit()
 {
 #if defined(_WIN32)
