@@ -179,8 +179,8 @@ TEST(TryIntegerAspect, RightWhenTheWidthIsAMultipleOfTheHeightAndBlankWhenNarrow
         const Image picture = program.waitForPicture([](const Image& p) { return count(p, kRed) == 0; });
         ASSERT_EQ(count(picture, kRed), 0u) << "the program drew no frame at " << width << " x " << height << "; "
                                             << keep(picture, "integer-aspect-narrow");
-        EXPECT_EQ(count(picture, kBlack), 0u) << "at " << width << " x " << height << "; "
-                                              << keep(picture, "integer-aspect-narrow");
+        EXPECT_EQ(count(picture, kBlack), 0u)
+            << "at " << width << " x " << height << "; " << keep(picture, "integer-aspect-narrow");
     }
 }
 

@@ -53,8 +53,7 @@ TEST(XClient, RequestsAboutAWindowThatHasGoneThrowWhatAndWhich)
     for (const auto& [request, make] : requests) {
         try {
             make();
-            ADD_FAILURE() << "a " << request << " request about the destroyed window " << id.str()
-                          << " threw nothing";
+            ADD_FAILURE() << "a " << request << " request about the destroyed window " << id.str() << " threw nothing";
         } catch (const xwindow::XError& error) {
             const std::string what = error.what();
             EXPECT_EQ(error.code(), BadWindow) << what;

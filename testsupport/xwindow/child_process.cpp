@@ -66,9 +66,9 @@ ChildProcess::ChildProcess(const std::string& path, const Options& options)
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string inherited(*entry);
         const std::string name = inherited.substr(0, inherited.find('=') + 1);
-        const bool overridden = std::any_of(options.environment.begin(), options.environment.end(), [&](const std::string& ours) {
-            return ours.compare(0, name.size(), name) == 0;
-        });
+        const bool overridden =
+            std::any_of(options.environment.begin(), options.environment.end(),
+                        [&](const std::string& ours) { return ours.compare(0, name.size(), name) == 0; });
         if (!overridden) {
             environment.push_back(inherited);
         }
