@@ -139,12 +139,13 @@ const char titulo[] =
 // UTF-8. On Windows the ANSI window functions read them in code page 1252,
 // which agrees with Latin-1 for these letters. macOS's GLUT framework
 // reads the title as UTF-8 and, given bytes that are not, stops the program
-// with "out of memory" (read in its source; not tried on a Mac).
+// with "out of memory" (read in its source; not tried on a Mac). In a
+// browser, the page shows the title as UTF-8 text.
 std::string TituloParaOToolkit()
 {
 #if defined(_WIN32)
     const bool toolkitLeUtf8 = false;
-#elif defined(__APPLE__)
+#elif defined(__APPLE__) || defined(__EMSCRIPTEN__)
     const bool toolkitLeUtf8 = true;
 #else
     const bool toolkitLeUtf8 = glutGet(GLUT_VERSION) >= 30800;
