@@ -1,6 +1,6 @@
 // The built house viewer, unchanged, on its own virtual X server with the
 // real toolkit and Mesa: what a person sees and can do. The expected pixels
-// are worked out here from the house's geometry.
+// are worked out from the house's geometry (house.h).
 
 #include <algorithm>
 #include <chrono>
@@ -11,198 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "house.h"
 #include "program_window.h"
 #include "window_testing.h"
 
 namespace {
 
 using namespace xwindow;
-
-// ---------------------------------------------------------------------------
-// The house in world coordinates, each element moved as the program moves it.
-
-struct Point {
-    double x, y;
-};
-
-std::string describe(Point p)
-{
-    std::ostringstream out;
-    out << "(" << p.x << ", " << p.y << ")";
-    return out.str();
-}
-
-Point shifted(Point p)
-{
-    return {p.x + 10, p.y};
-}
-
-Point turnedThenShifted(Point p)
-{
-    const double a = 30 * std::acos(-1.0) / 180;
-    return shifted({p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a)});
-}
-
-const Rgb kBlue{0, 0, 255};
-// 0.7 as a float is just under 0.7, so 255 times it is just under 178.5,
-// and rounds down.
-const Rgb kGrey{178, 178, 178};
-const Rgb kRed{255, 0, 0};
-
-struct Element {
-    const char* name;
-    Rgb colour;
-    std::vector<Point> corners;  // convex, counter-clockwise
-};
-
-// In drawing order: a later element covers an earlier one.
-const std::vector<Element>& house()
-{
-    static const std::vector<Element> elements = [] {
-        auto moved = [](std::vector<Point> local, Point (*move)(Point)) {
-            for (Point& p : local) {
-                p = move(p);
-            }
-            return local;
-        };
-        auto unmoved = [](Point p) { return p; };
-        return std::vector<Element>{
-            {"body", kBlue, moved({{-15, -15}, {15, -15}, {15, 5}, {-15, 5}}, shifted)},
-            {"door", kGrey, moved({{-4, -14.5}, {4, -14.5}, {4, 0}, {-4, 0}}, turnedThenShifted)},
-            {"window", kGrey, moved({{7, -5}, {13, -5}, {13, -1}, {7, -1}}, turnedThenShifted)},
-            {"roof", kRed, moved({{-15, 5}, {15, 5}, {0, 17}}, unmoved)},
-        };
-    }();
-    return elements;
-}
-
-// The window cross: two segments, shifted only.
-const std::vector<std::pair<Point, Point>>& crossArms()
-{
-    static const std::vector<std::pair<Point, Point>> arms = {
-        {shifted({7, -3}), shifted({13, -3})},
-        {shifted({10, -1}), shifted({10, -5})},
-    };
-    return arms;
-}
-
-bool inside(const std::vector<Point>& corners, Point p)
-{
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        const Point a = corners[i], b = corners[(i + 1) % corners.size()];
-        if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-double distanceToSegment(Point p, Point a, Point b)
-{
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-// The colour the drawing has at a point away from the cross's thin lines.
-Rgb colourAt(Point p)
-{
-    Rgb colour = kWhite;
-    for (const Element& element : house()) {
-        if (inside(element.corners, p)) {
-            colour = element.colour;
-        }
-    }
-    return colour;
-}
-
-// How far the point is from the nearest edge of any element or from the cross.
-double distanceToNearestEdge(Point p)
-{
-    double nearest = INFINITY;
-    for (const Element& element : house()) {
-        for (std::size_t i = 0; i < element.corners.size(); ++i) {
-            nearest = std::min(
-                nearest, distanceToSegment(p, element.corners[i], element.corners[(i + 1) % element.corners.size()]));
-        }
-    }
-    for (const auto& [a, b] : crossArms()) {
-        nearest = std::min(nearest, distanceToSegment(p, a, b));
-    }
-    return nearest;
-}
-
-// ---------------------------------------------------------------------------
-// Where the world lands in a window of a given size: the shorter side spans
-// -40 to 40, the longer side more, at the same scale.
-
-struct View {
-    int width, height;
-
-    double unitsPerPixel() const { return 80.0 / std::min(width, height); }
-    double left() const { return -width / 2.0 * unitsPerPixel(); }
-    double top() const { return height / 2.0 * unitsPerPixel(); }
-
-    // The pixel (column, row from the top) whose centre is nearest the point.
-    std::pair<int, int> pixelAt(Point p) const
-    {
-        return {static_cast<int>(std::floor((p.x - left()) / unitsPerPixel())),
-                static_cast<int>(std::floor((top() - p.y) / unitsPerPixel()))};
-    }
-    Point centreOf(int column, int row) const
-    {
-        return {left() + (column + 0.5) * unitsPerPixel(), top() - (row + 0.5) * unitsPerPixel()};
-    }
-};
-
-struct Sample {
-    const char* what;
-    Point at;
-};
-
-// Points that tell each element from its neighbours, each well inside one
-// colour.
-const std::vector<Sample>& samples()
-{
-    static const std::vector<Sample> points = {
-        {"background, lower left", {-30, -30}},
-        {"background, above the roof", {0, 30}},
-        {"background, right of the body", {32, -5}},
-        {"background, left of the shifted body, under the roof", {-10, 0}},
-        {"body, left of the door", {0, -10}},
-        {"body, right of the turned door's lowest corner", {23, -13}},
-        {"body, right of the window cross", {23.5, -6}},
-        {"turned door", {13.625, -6.28}},
-        {"turned window", {20.16, 2.4}},
-        {"roof, left of the body", {-8, 7}},
-        {"roof, over the body", {8, 7}},
-    };
-    return points;
-}
-
-// A few pixels keep a sample clear of any edge's rasterization.
-constexpr double kMarginPixels = 3;
-
-::testing::AssertionResult shows(const Image& picture, const View& view, const char* what, Point at, double margin)
-{
-    const auto [column, row] = view.pixelAt(at);
-    const Point centre = view.centreOf(column, row);
-    const double clearance = distanceToNearestEdge(centre) / view.unitsPerPixel();
-    if (clearance < margin) {
-        return ::testing::AssertionFailure() << "bad sample " << what << ": pixel (" << column << ", " << row
-                                             << ") is only " << clearance << " pixels from an edge";
-    }
-    const Rgb expected = colourAt(centre);
-    const Rgb seen = picture.at(column, row);
-    if (seen != expected) {
-        return ::testing::AssertionFailure()
-               << what << ": world " << describe(at) << ", pixel (" << column << ", " << row << ") in " << view.width
-               << " x " << view.height << ": expected " << describe(expected) << ", saw " << describe(seen);
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// ---------------------------------------------------------------------------
+using namespace house;
 
 class GableshiftWindow : public ::testing::Test {
 protected:
@@ -230,90 +46,22 @@ TEST_F(GableshiftWindow, OpensAtFiveFiveWith450By450)
 
 TEST_F(GableshiftWindow, EachElementShowsWhereItsTransformationPutsIt)
 {
-    const Image picture = drawing();
-    const View view{450, 450};
-    for (const Sample& sample : samples()) {
-        EXPECT_TRUE(shows(picture, view, sample.what, sample.at, kMarginPixels)) << keep(picture, "drawing");
-    }
+    checkEachElementShowsWhereItsTransformationPutsIt(drawing());
 }
 
 TEST_F(GableshiftWindow, TurnedWindowsCornerRisesAboveTheBodyAgainstTheBackground)
 {
-    // The turned window's top corner is the only part of the door and window
-    // above the body's top edge (y = 5), and only a few pixels of it. Find
-    // the pixel in that sliver that lies farthest from every edge.
-    const Image picture = drawing();
-    const View view{450, 450};
-    const auto& window = house()[2].corners;
-    const Point corner = *std::max_element(window.begin(), window.end(), [](Point a, Point b) { return a.y < b.y; });
-    ASSERT_GT(corner.y, 5.0) << "the turned window should reach above the body";
-
-    Point best{0, 0};
-    double bestClearance = -1;
-    const auto [cornerColumn, cornerRow] = view.pixelAt(corner);
-    for (int row = cornerRow; row < view.pixelAt({0, 5}).second; ++row) {
-        for (int column = cornerColumn - 6; column <= cornerColumn + 6; ++column) {
-            const Point centre = view.centreOf(column, row);
-            if (centre.y > 5 && colourAt(centre) == kGrey && distanceToNearestEdge(centre) > bestClearance) {
-                best = centre;
-                bestClearance = distanceToNearestEdge(centre);
-            }
-        }
-    }
-    ASSERT_GE(bestClearance, 0) << "no pixel of the window lies above the body";
-    EXPECT_TRUE(shows(picture, view, "turned window's corner, above the body", best, 1.0)) << keep(picture, "drawing");
-    EXPECT_TRUE(shows(picture, view, "background just above the corner", {corner.x, corner.y + 0.8}, 3.0))
-        << keep(picture, "drawing");
-    EXPECT_TRUE(shows(picture, view, "background beside the corner", {corner.x + 3, best.y}, 1.0))
-        << keep(picture, "drawing");
+    checkTurnedWindowsCornerRisesAboveTheBodyAgainstTheBackground(drawing());
 }
 
 TEST_F(GableshiftWindow, WindowCrossStaysAxisAlignedWhereTheUnturnedWindowWouldBe)
 {
-    const Image picture = drawing();
-    const View view{450, 450};
-
-    // Inside the body, every white pixel is the cross's.
-    const auto [left, top] = view.pixelAt(shifted({6, 0}));
-    const auto [right, bottom] = view.pixelAt(shifted({14, -6}));
-    std::vector<int> whiteInRow(picture.height), whiteInColumn(picture.width);
-    for (int row = top; row <= bottom; ++row) {
-        for (int column = left; column <= right; ++column) {
-            if (picture.at(column, row) == kWhite) {
-                ++whiteInRow[row];
-                ++whiteInColumn[column];
-            }
-        }
-    }
-    // One row holds the whole horizontal arm, and one column the vertical
-    // one: a turned cross would spread over many.
-    const auto fullestRow = std::max_element(whiteInRow.begin(), whiteInRow.end());
-    const auto fullestColumn = std::max_element(whiteInColumn.begin(), whiteInColumn.end());
-    const int armRow = static_cast<int>(fullestRow - whiteInRow.begin());
-    const int armColumn = static_cast<int>(fullestColumn - whiteInColumn.begin());
-    const double pixelsPerUnit = 1 / view.unitsPerPixel();
-    EXPECT_NEAR(*fullestRow, 6 * pixelsPerUnit, 2)
-        << "horizontal arm, row " << armRow << "; " << keep(picture, "drawing");
-    EXPECT_NEAR(*fullestColumn, 4 * pixelsPerUnit, 2)
-        << "vertical arm, column " << armColumn << "; " << keep(picture, "drawing");
-
-    // Centred on (20, -3), where the unturned window's centre would be.
-    const auto [centreColumn, centreRow] = view.pixelAt({20, -3});
-    EXPECT_NEAR(armRow, centreRow, 1) << keep(picture, "drawing");
-    EXPECT_NEAR(armColumn, centreColumn, 1) << keep(picture, "drawing");
+    checkWindowCrossStaysAxisAlignedWhereTheUnturnedWindowWouldBe(drawing());
 }
 
 TEST_F(GableshiftWindow, RoofApexIsOnTheCentreLineAbout320PixelsUp)
 {
-    const Image picture = drawing();
-    const Box roof = boundsOf(picture, kRed);
-    // Apex at world (0, 17): 57 units of 80 above the bottom, in 450 pixels.
-    const double expectedRise = (17 + 40) * 450 / 80.0;  // 320.625
-    const int apexRow = roof.top;
-    const Box apex = boundsOf(picture, kRed, apexRow, apexRow + 1);
-    EXPECT_NEAR(picture.height - apexRow, expectedRise, 1.5) << keep(picture, "drawing");
-    EXPECT_NEAR(apex.centreX(), (picture.width - 1) / 2.0, 1.0)
-        << "apex row " << apexRow << "; " << keep(picture, "drawing");
+    checkRoofApexIsOnTheCentreLineAbout320PixelsUp(drawing());
 }
 
 struct WindowShape {
@@ -354,10 +102,7 @@ TEST_P(GableshiftWindowShapes, SameDrawingAtTheSameSizeInPixels)
                                   << ", " << keep(resized, "resized");
 
     // And from the geometry alone, independently of the first picture.
-    const View view{width, height};
-    for (const Sample& sample : samples()) {
-        EXPECT_TRUE(shows(resized, view, sample.what, sample.at, kMarginPixels)) << keep(resized, "resized");
-    }
+    checkEachElementShowsWhereItsTransformationPutsIt(resized);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resized, GableshiftWindowShapes,

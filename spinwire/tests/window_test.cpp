@@ -10,41 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "program_window.h"
+#include "teapot.h"
 #include "window_testing.h"
 
 namespace {
 
 using namespace xwindow;
-
-bool onlyBlackAndWhite(const Image& picture, std::string* firstOther = nullptr)
-{
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const Rgb pixel = picture.at(x, y);
-            if (pixel != kBlack && pixel != kWhite) {
-                if (firstOther != nullptr) {
-                    *firstOther = describe(pixel) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-                }
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-// Until the first frame the window holds whatever X filled it with; a frame
-// is there once the white background is.
-bool hasFrame(const Image& picture)
-{
-    return count(picture, kWhite) > picture.pixels.size() / 2;
-}
-
-std::string describe(const Box& box)
-{
-    std::ostringstream out;
-    out << box.width() << " x " << box.height() << " from (" << box.left << ", " << box.top << ")";
-    return out.str();
-}
+using namespace teapot;
 
 class SpinwireWindow : public ::testing::Test {
 protected:
@@ -58,9 +30,7 @@ protected:
     }
 
     // What a resize may change, measured where turning changes nothing.
-    struct Measures {
-        int height;  // of the outline: the lid's top to the base
-        Box knob;    // the knob on the lid
+    struct Measured : Measures {
         Image frame;
     };
 
@@ -71,22 +41,17 @@ protected:
         return frame;
     }
 
-    // The knob is the only part that reaches the outline's top rows at every
-    // angle, and being turned about its own axis, its outline there does not
-    // change as the teapot turns. The spout comes up near it at some angles,
-    // which can only widen the band, so the narrowest of a few frames is the
-    // knob's own.
-    Measures measure(Image frame)
+    // The narrowest knob of a few frames is the knob's own (teapot.h).
+    Measured measure(Image frame)
     {
-        Measures result{0, {}, {}};
+        Measured result;
         for (int i = 0; i < 3; ++i) {
             frame = newFrame(frame);
-            const Box outline = boundsOf(frame, kBlack);
-            const Box band = boundsOf(frame, kBlack, outline.top, outline.top + std::max(2, frame.height / 90));
-            if (i == 0 || band.width() < result.knob.width()) {
-                result.knob = band;
+            const Measures measures = measuresOf(frame);
+            if (i == 0 || measures.knob.width() < result.knob.width()) {
+                result.knob = measures.knob;
             }
-            result.height = outline.height();
+            result.height = measures.height;
             result.frame = frame;
         }
         return result;
@@ -156,13 +121,13 @@ class SpinwireWindowShapes : public SpinwireWindow, public ::testing::WithParamI
 TEST_P(SpinwireWindowShapes, TeapotScalesWithTheHeightAndIsNeverStretched)
 {
     const WindowShape shape = GetParam();
-    const Measures square = measure(firstFrame());
+    const Measured square = measure(firstFrame());
 
     program.x().resize(program.window(), shape.width, shape.height);
     Image frame = program.waitForSize(shape.width, shape.height);
     // A frame or two may have been drawn before the program saw the resize.
     frame = newFrame(newFrame(frame));
-    const Measures resized = measure(frame);
+    const Measured resized = measure(frame);
     ASSERT_EQ(resized.frame.width, shape.width) << keep(resized.frame, "resized");
     ASSERT_EQ(resized.frame.height, shape.height) << keep(resized.frame, "resized");
 
@@ -217,7 +182,7 @@ TEST_F(SpinwireWindow, CloseRequestEndsWithStatusZero)
 
 TEST_F(SpinwireWindow, ResizeStormAndKeyFloodLeaveItRunningAndDrawingRightly)
 {
-    const Measures before = measure(firstFrame());
+    const Measured before = measure(firstFrame());
     resizeStorm(program);
     keyFlood(program, 400);
     program.x().resize(program.window(), 450, 450);
@@ -228,7 +193,7 @@ TEST_F(SpinwireWindow, ResizeStormAndKeyFloodLeaveItRunningAndDrawingRightly)
     const Image settled = program.waitForPicture([&](const Image& p) {
         return p.width == 450 && p.height == 450 && boundsOf(p, kBlack).height() == before.height;
     });
-    const Measures after = measure(settled);
+    const Measured after = measure(settled);
     std::string other;
     EXPECT_TRUE(onlyBlackAndWhite(after.frame, &other)) << "found " << other << "; " << keep(after.frame, "after");
     EXPECT_EQ(after.height, before.height) << keep(before.frame, "before") << ", " << keep(after.frame, "after");

@@ -1,0 +1,79 @@
+#include "teapot.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace teapot {
+
+using xwindow::kBlack;
+using xwindow::kWhite;
+using xwindow::Rgb;
+
+bool onlyBlackAndWhite(const Image& picture, std::string* firstOther)
+{
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const Rgb pixel = picture.at(x, y);
+            if (pixel != kBlack && pixel != kWhite) {
+                if (firstOther != nullptr) {
+                    *firstOther = describe(pixel) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                }
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool hasFrame(const Image& picture)
+{
+    return count(picture, kWhite) > picture.pixels.size() / 2;
+}
+
+std::string describe(const Box& box)
+{
+    std::ostringstream out;
+    out << box.width() << " x " << box.height() << " from (" << box.left << ", " << box.top << ")";
+    return out.str();
+}
+
+Measures measuresOf(const Image& frame)
+{
+    const Box outline = boundsOf(frame, kBlack);
+    return {outline.height(), boundsOf(frame, kBlack, outline.top, outline.top + std::max(2, frame.height / 90))};
+}
+
+namespace {
+
+// The share of a's black pixels with a black pixel of b at most one pixel
+// away.
+double shareNear(const Image& a, const Image& b)
+{
+    std::size_t lines = 0, near = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (a.at(x, y) != kBlack) {
+                continue;
+            }
+            ++lines;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy) {
+                for (int dx = -1; dx <= 1 && !found; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    found = u >= 0 && v >= 0 && u < b.width && v < b.height && b.at(u, v) == kBlack;
+                }
+            }
+            near += found ? 1 : 0;
+        }
+    }
+    return lines == 0 ? 0.0 : static_cast<double>(near) / static_cast<double>(lines);
+}
+
+}  // namespace
+
+double lineAgreement(const Image& a, const Image& b)
+{
+    return std::min(shareNear(a, b), shareNear(b, a));
+}
+
+}  // namespace teapot

@@ -1,0 +1,40 @@
+// What a picture of spinwire's teapot must show, and the measures taken of
+// it, wherever it was drawn: in an X window, or on a browser's canvas.
+#pragma once
+
+#include <string>
+
+#include "image.h"
+
+namespace teapot {
+
+using xwindow::Box;
+using xwindow::Image;
+
+// Whether the picture is black lines on white and nothing else; if not, the
+// first other pixel in words.
+bool onlyBlackAndWhite(const Image& picture, std::string* firstOther = nullptr);
+
+// Until the first frame a window holds whatever filled it; a frame is there
+// once the white background is.
+bool hasFrame(const Image& picture);
+
+std::string describe(const Box& box);  // "W x H from (x, y)"
+
+// The measures of one frame that a resize may change, taken where turning
+// changes nothing: the outline's height, from the lid's top to the base,
+// and the band of the outline's top rows, which only the knob on the lid
+// reaches at every angle. The spout comes up near it at some angles, which
+// can only widen the band, so the narrowest of a few frames is the knob's
+// own.
+struct Measures {
+    int height = 0;
+    Box knob;
+};
+Measures measuresOf(const Image& frame);
+
+// The share of each picture's line pixels that have a line pixel of the
+// other within one pixel (across, up or diagonally): the smaller of the two.
+double lineAgreement(const Image& a, const Image& b);
+
+}  // namespace teapot
