@@ -43,6 +43,17 @@ Measures measuresOf(const Image& frame)
     return {outline.height(), boundsOf(frame, kBlack, outline.top, outline.top + std::max(2, frame.height / 90))};
 }
 
+void Measured::add(const Image& next)
+{
+    const Measures measures = measuresOf(next);
+    if (frames == 0 || measures.knob.width() < knob.width()) {
+        knob = measures.knob;
+    }
+    height = measures.height;
+    frame = next;
+    ++frames;
+}
+
 namespace {
 
 // The share of a's black pixels with a black pixel of b at most one pixel

@@ -33,6 +33,15 @@ struct Measures {
 };
 Measures measuresOf(const Image& frame);
 
+// The measures of a few frames, the narrowest knob of them, and the last
+// frame, to keep beside a failure.
+struct Measured : Measures {
+    Image frame;
+    int frames = 0;
+
+    void add(const Image& next);
+};
+
 // The share of each picture's line pixels that have a line pixel of the
 // other within one pixel (across, up or diagonally): the smaller of the two.
 double lineAgreement(const Image& a, const Image& b);

@@ -29,11 +29,6 @@ protected:
         return frame;
     }
 
-    // What a resize may change, measured where turning changes nothing.
-    struct Measured : Measures {
-        Image frame;
-    };
-
     Image newFrame(const Image& last)
     {
         Image frame = program.waitForPicture([&](const Image& p) { return p != last; });
@@ -47,12 +42,7 @@ protected:
         Measured result;
         for (int i = 0; i < 3; ++i) {
             frame = newFrame(frame);
-            const Measures measures = measuresOf(frame);
-            if (i == 0 || measures.knob.width() < result.knob.width()) {
-                result.knob = measures.knob;
-            }
-            result.height = measures.height;
-            result.frame = frame;
+            result.add(frame);
         }
         return result;
     }
