@@ -134,7 +134,7 @@ const std::vector<Sample>& samples()
     }
     const Rgb expected = colourAt(centre);
     const Rgb seen = picture.at(column, row);
-    if (seen != expected) {
+    if (!matches(seen, expected)) {
         return ::testing::AssertionFailure()
                << what << ": world " << describe(at) << ", pixel (" << column << ", " << row << ") in " << view.width
                << " x " << view.height << ": expected " << describe(expected) << ", saw " << describe(seen);
@@ -198,7 +198,7 @@ void checkWindowCrossStaysAxisAlignedWhereTheUnturnedWindowWouldBe(const Image& 
     std::vector<int> whiteInRow(picture.height), whiteInColumn(picture.width);
     for (int row = top; row <= bottom; ++row) {
         for (int column = left; column <= right; ++column) {
-            if (picture.at(column, row) == kWhite) {
+            if (matches(picture.at(column, row), kWhite)) {
                 ++whiteInRow[row];
                 ++whiteInColumn[column];
             }

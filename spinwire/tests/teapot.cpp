@@ -14,7 +14,7 @@ bool onlyBlackAndWhite(const Image& picture, std::string* firstOther)
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             const Rgb pixel = picture.at(x, y);
-            if (pixel != kBlack && pixel != kWhite) {
+            if (!matches(pixel, kBlack) && !matches(pixel, kWhite)) {
                 if (firstOther != nullptr) {
                     *firstOther = describe(pixel) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
                 }
@@ -56,22 +56,22 @@ void Measured::add(const Image& next)
 
 namespace {
 
-// The share of a's black pixels with a black pixel of b at most one pixel
-// away.
-double shareNear(const Image& a, const Image& b)
+// The share of a's black pixels with a black pixel of b at most distance
+// pixels away.
+double shareNear(const Image& a, const Image& b, int distance)
 {
     std::size_t lines = 0, near = 0;
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
-            if (a.at(x, y) != kBlack) {
+            if (!matches(a.at(x, y), kBlack)) {
                 continue;
             }
             ++lines;
             bool found = false;
-            for (int dy = -1; dy <= 1 && !found; ++dy) {
-                for (int dx = -1; dx <= 1 && !found; ++dx) {
+            for (int dy = -distance; dy <= distance && !found; ++dy) {
+                for (int dx = -distance; dx <= distance && !found; ++dx) {
                     const int u = x + dx, v = y + dy;
-                    found = u >= 0 && v >= 0 && u < b.width && v < b.height && b.at(u, v) == kBlack;
+                    found = u >= 0 && v >= 0 && u < b.width && v < b.height && matches(b.at(u, v), kBlack);
                 }
             }
             near += found ? 1 : 0;
@@ -82,9 +82,9 @@ double shareNear(const Image& a, const Image& b)
 
 }  // namespace
 
-double lineAgreement(const Image& a, const Image& b)
+double lineAgreement(const Image& a, const Image& b, int distance)
 {
-    return std::min(shareNear(a, b), shareNear(b, a));
+    return std::min(shareNear(a, b, distance), shareNear(b, a, distance));
 }
 
 }  // namespace teapot

@@ -24,7 +24,7 @@ Box boundsOf(const Image& image, Rgb colour, int firstRow, int lastRow)
     Box box{image.width, image.height, -1, -1};
     for (int y = std::max(firstRow, 0); y < std::min(lastRow, image.height); ++y) {
         for (int x = 0; x < image.width; ++x) {
-            if (image.at(x, y) == colour) {
+            if (matches(image.at(x, y), colour)) {
                 box.left = std::min(box.left, x);
                 box.right = std::max(box.right, x);
                 box.top = std::min(box.top, y);
@@ -39,7 +39,7 @@ std::size_t count(const Image& image, Rgb colour)
 {
     std::size_t n = 0;
     for (const Rgb pixel : image.pixels) {
-        n += pixel == colour ? 1 : 0;
+        n += matches(pixel, colour) ? 1 : 0;
     }
     return n;
 }

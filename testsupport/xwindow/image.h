@@ -15,6 +15,15 @@ struct Rgb {
 
 std::string describe(Rgb colour);  // "(r, g, b)"
 
+// Whether a pixel shows a colour: each channel within one step of it.
+// Renderers round differently: 0.7 grey is 178 under llvmpipe and 179 under
+// SwiftShader. Anything further off is another colour.
+inline bool matches(Rgb pixel, Rgb colour)
+{
+    auto near = [](int a, int b) { return a - b <= 1 && b - a <= 1; };
+    return near(pixel.r, colour.r) && near(pixel.g, colour.g) && near(pixel.b, colour.b);
+}
+
 inline constexpr Rgb kBlack{0, 0, 0};
 inline constexpr Rgb kWhite{255, 255, 255};
 
@@ -32,7 +41,8 @@ struct Image {
     friend bool operator!=(const Image& a, const Image& b) { return !(a == b); }
 };
 
-// The smallest rectangle holding every pixel of one colour; empty if none.
+// The smallest rectangle holding every pixel that matches a colour; empty
+// if none.
 struct Box {
     int left = 0, top = 0, right = -1, bottom = -1;  // inclusive
     bool empty() const { return right < left; }
@@ -45,6 +55,7 @@ struct Box {
 Box boundsOf(const Image& image, Rgb colour);
 // The same, looking only at the rows from firstRow up to but not lastRow.
 Box boundsOf(const Image& image, Rgb colour, int firstRow, int lastRow);
+// How many pixels match a colour.
 std::size_t count(const Image& image, Rgb colour);
 
 // Writes the image as an 8-bit RGB PNG; throws on failure.
