@@ -37,11 +37,14 @@
     }
   }).observe(client);
 
+  // A size is the program's area's; the window adds its title bar and the
+  // strip that holds the resize handle.
   document.getElementById('sizes').addEventListener('click', function (event) {
     var button = event.target.closest('button');
     if (button) {
-      client.style.width = button.dataset.width + 'px';
-      client.style.height = button.dataset.height + 'px';
+      var chrome = windowFrame.clientHeight - client.clientHeight;
+      windowFrame.style.width = button.dataset.width + 'px';
+      windowFrame.style.height = Number(button.dataset.height) + chrome + 'px';
     }
   });
 
