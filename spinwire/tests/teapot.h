@@ -43,7 +43,8 @@ struct Measured : Measures {
 };
 
 // The share of each picture's line pixels that have a line pixel of the
-// other within one pixel (across, up or diagonally): the smaller of the two.
-double lineAgreement(const Image& a, const Image& b);
+// other within the given distance in pixels (0: the same pixel; 1: the
+// same or a neighbour, across, up or diagonally): the smaller of the two.
+double lineAgreement(const Image& a, const Image& b, int distance);
 
 }  // namespace teapot

@@ -1,0 +1,405 @@
+// Both programs and the experiments as built for the browser, each on its
+// page in the system's Chromium (headless, WebGL in software): what a
+// person sees there and can do, checked with the same checks as the
+// desktop's windows. The page's clock is paused, so that time moves only
+// as the test says: a step of the turn or a frame is a number of
+// milliseconds advanced, not a wait.
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "browser_stage.h"
+#include "house.h"
+#include "predictions.h"
+#include "program_window.h"
+#include "teapot.h"
+#include "window_testing.h"
+
+namespace {
+
+using browser::Json;
+using xwindow::Image;
+using xwindow::keep;
+
+// One frame of the page's animation clock, and one step of the turn.
+constexpr int kFrameMs = 17;
+constexpr int kStepMs = 60;
+
+class Page : public ::testing::Test {
+protected:
+    browser::Stage stage{SITE_PATH, CHROMIUM_PATH};
+
+    // Opens the page and lets it draw its first frame.
+    void open(const std::string& page)
+    {
+        stage.open(page);
+        stage.title();  // the program has started once its title is shown
+        stage.advance(kFrameMs);
+    }
+
+    // Resizes the window, by its buttons or by dragging its corner, and
+    // lets the program draw at the new size.
+    Image resized(int width, int height, const std::string& by = "button")
+    {
+        stage.resize(width, height, by);
+        stage.advance(kFrameMs);
+        return stage.picture();
+    }
+
+    // The turns drawn so far, in degrees.
+    std::vector<double> turns()
+    {
+        std::vector<double> degrees;
+        for (const Json& turn : stage.state()["turns"].array()) {
+            degrees.push_back(turn["degrees"].number());
+        }
+        return degrees;
+    }
+
+    void expectNoPageErrors()
+    {
+        const Json state = stage.state();
+        EXPECT_TRUE(state["pageErrors"].array().empty()) << "the page reported errors: " << state["pageErrors"].text;
+    }
+};
+
+// --- both programs --------------------------------------------------------
+
+struct Program {
+    const char* page;
+    const char* title;
+    friend void PrintTo(const Program& program, std::ostream* out) { *out << program.page; }
+};
+
+class EachProgram : public Page, public ::testing::WithParamInterface<Program> {};
+
+TEST_P(EachProgram, TitleBarShowsTheWindowsTitleExactly)
+{
+    stage.open(GetParam().page);
+    EXPECT_EQ(stage.title(), GetParam().title);
+}
+
+TEST_P(EachProgram, EscapeEndsItWithStatusZero)
+{
+    open(GetParam().page);
+    stage.key("Escape");
+    const Json state = stage.state();
+    ASSERT_FALSE(state["exitStatus"].isNull()) << "the runtime reported no exit after Escape: " << state.text;
+    EXPECT_EQ(state["exitStatus"].string(), "0");
+    EXPECT_TRUE(state["ended"].boolean()) << "the page does not say that the program ended";
+    EXPECT_FALSE(state["windowShown"].boolean()) << "the window is still shown after the program ended";
+    EXPECT_TRUE(state["pageErrors"].array().empty()) << "the page reported errors: " << state["pageErrors"].text;
+
+    // Ended means ended: no more frames, whatever time passes.
+    const std::size_t drawn = state["turns"].array().size();
+    stage.advance(10 * kStepMs);
+    EXPECT_EQ(stage.state()["turns"].array().size(), drawn) << "frames were drawn after the program ended";
+}
+
+// Every kind of key but Escape, as Playwright names them: letters, digits,
+// space, editing and function keys, arrows, and a shifted letter.
+const std::vector<std::string>& keysOtherThanEscape()
+{
+    static const std::vector<std::string> keys = {
+        "a",        "q",         "r",          "z",         "Shift+A",   "0",      "9",    "Space", "Enter",
+        "Tab",      "+",         "-",          "Backspace", "Delete",    "Insert", "Home", "End",   "PageUp",
+        "PageDown", "ArrowLeft", "ArrowRight", "ArrowUp",   "ArrowDown", "F1",     "F2",   "F3",    "F4",
+        "F5",       "F6",        "F7",         "F8",        "F9",        "F10",    "F11",  "F12"};
+    return keys;
+}
+
+void pressOtherKeysAndClick(browser::Stage& stage)
+{
+    for (const std::string& key : keysOtherThanEscape()) {
+        stage.key(key);
+    }
+    for (const char* button : {"left", "middle", "right"}) {
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{225, 225}, {3, 3}}) {
+            stage.ask(R"({"do": "click", "x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) +
+                      R"(, "button": ")" + button + "\"}");
+        }
+    }
+    stage.ask(R"({"do": "wheel"})");
+}
+
+TEST_P(EachProgram, OtherKeysAndClicksChangeNothing)
+{
+    open(GetParam().page);
+    const Image before = stage.picture();
+    const std::vector<double> turnsBefore = turns();
+    pressOtherKeysAndClick(stage);
+
+    // No time has passed on the page's clock: nothing may have changed.
+    const Image after = stage.picture();
+    EXPECT_EQ(after, before) << keep(before, "before") << ", " << keep(after, "after");
+    EXPECT_EQ(turns(), turnsBefore);
+    const Json state = stage.state();
+    EXPECT_TRUE(state["exitStatus"].isNull()) << "the program ended: " << state.text;
+    EXPECT_TRUE(state["windowShown"].boolean());
+    EXPECT_TRUE(state["pageErrors"].array().empty()) << "the page reported errors: " << state["pageErrors"].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, EachProgram,
+                         ::testing::Values(Program{"gableshift.html",
+                                                   "Diferentes transformações sobre os elementos da casa"},
+                                           Program{"spinwire.html", "Animação de um teapot 3D"}),
+                         [](const auto& info) {
+                             const std::string page = info.param.page;
+                             return page.substr(0, page.find('.'));
+                         });
+
+// --- gableshift -------------------------------------------------------------
+
+struct Shape {
+    int width, height;
+    const char* by;
+    friend void PrintTo(const Shape& shape, std::ostream* out)
+    {
+        *out << shape.width << " x " << shape.height << " by " << shape.by;
+    }
+};
+
+class HouseShapes : public Page, public ::testing::WithParamInterface<Shape> {};
+
+TEST_P(HouseShapes, ShowsEachElementWhereItsTransformationPutsIt)
+{
+    const Shape shape = GetParam();
+    open("gableshift.html");
+    Image picture = stage.picture();
+    if (shape.width != 450 || shape.height != 450) {
+        picture = resized(shape.width, shape.height, shape.by);
+    }
+    ASSERT_EQ(picture.width, shape.width);
+    ASSERT_EQ(picture.height, shape.height);
+    house::checkEachElementShowsWhereItsTransformationPutsIt(picture);
+    if (shape.width == 450 && shape.height == 450) {
+        house::checkTurnedWindowsCornerRisesAboveTheBodyAgainstTheBackground(picture);
+        house::checkWindowCrossStaysAxisAlignedWhereTheUnturnedWindowWouldBe(picture);
+        house::checkRoofApexIsOnTheCentreLineAbout320PixelsUp(picture);
+    }
+    expectNoPageErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HouseShapes,
+                         ::testing::Values(Shape{450, 450, "button"}, Shape{900, 450, "button"},
+                                           Shape{450, 900, "button"}, Shape{600, 300, "drag"}, Shape{310, 520, "drag"}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "by" +
+                                    info.param.by;
+                         });
+
+// --- spinwire -----------------------------------------------------------------
+
+TEST_F(Page, TeapotsFirstFrameIsUnturnedAndMatchesTheDesktopsFirstFrame)
+{
+    open("spinwire.html");
+    const std::vector<double> drawn = turns();
+    ASSERT_FALSE(drawn.empty()) << "no frame was drawn";
+    EXPECT_EQ(drawn.front(), 0.0) << "the first frame is turned";
+    std::vector<Image> web = {stage.picture()};
+    std::string other;
+    EXPECT_TRUE(teapot::onlyBlackAndWhite(web[0], &other)) << "found " << other << "; " << keep(web[0], "web");
+
+    // The desktop program's first frame, as its window test sees it.
+    xwindow::ProgramWindow desktop{SPINWIRE_PATH};
+    const Image native = desktop.waitForPicture(teapot::hasFrame);
+    ASSERT_TRUE(teapot::hasFrame(native)) << "the desktop program drew no frame; " << desktop.output();
+
+    // That picture is taken from outside the program, so it may already be
+    // a step or two on. The browser's frames of the first steps: the one of
+    // the same turn is the one that agrees best, pixel for pixel, since a
+    // degree's turn moves most lines by a pixel or more.
+    for (int step = 1; step <= 3; ++step) {
+        stage.advance(kStepMs);
+        web.push_back(stage.picture());
+    }
+    std::size_t same = 0;
+    for (std::size_t i = 1; i < web.size(); ++i) {
+        if (teapot::lineAgreement(web[i], native, 0) > teapot::lineAgreement(web[same], native, 0)) {
+            same = i;
+        }
+    }
+    const double exact = teapot::lineAgreement(web[same], native, 0);
+    const double withinOne = teapot::lineAgreement(web[same], native, 1);
+    EXPECT_GE(withinOne, 0.95) << "only " << withinOne * 100
+                               << " % of the line pixels lie within a pixel of the other picture's, at " << same
+                               << " degrees; " << keep(web[same], "web") << ", " << keep(native, "desktop");
+    EXPECT_GE(exact, 0.95) << "only " << exact * 100 << " % of the line pixels are the other picture's, at " << same
+                           << " degrees; " << keep(web[same], "web") << ", " << keep(native, "desktop");
+    RecordProperty("desktop_turn_degrees", static_cast<int>(same));
+    RecordProperty("line_pixels_within_one_pixel_percent", std::to_string(withinOne * 100));
+    RecordProperty("line_pixels_the_same_percent", std::to_string(exact * 100));
+}
+
+TEST_F(Page, TeapotTurnsOneDegreeAStepNeverSoonerThanEvery60Ms)
+{
+    open("spinwire.html");
+    // Time moves a few milliseconds at a time, so that a frame drawn early
+    // would be seen.
+    const int elapsed = 20 * kStepMs;
+    for (int ms = 0; ms < elapsed; ms += 4) {
+        stage.advance(4);
+    }
+    const Json state = stage.state();
+    const auto& drawn = state["turns"].array();
+    const auto& timers = state["timers"].array();
+
+    // Every step is one timer of 60 ms, each armed when the last one fired,
+    // and the turn drawn after the n-th is n degrees: no step skipped, none
+    // early.
+    ASSERT_GE(timers.size(), 10u) << "the turn stopped: " << state.text;
+    for (std::size_t i = 0; i + 1 < timers.size(); ++i) {
+        const double armed = timers[i]["armedAt"].number();
+        const double fired = timers[i]["firedAt"].number();
+        EXPECT_GE(fired - armed, kStepMs) << "step " << i + 1 << " came early: " << state.text;
+        EXPECT_EQ(timers[i + 1]["armedAt"].number(), fired)
+            << "step " << i + 2 << " was not armed by step " << i + 1 << ": " << state.text;
+    }
+    ASSERT_FALSE(drawn.empty());
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+        EXPECT_EQ(drawn[k]["degrees"].number(), static_cast<double>(k)) << "frame " << k << ": " << state.text;
+        if (k > 0 && k <= timers.size()) {
+            EXPECT_GE(drawn[k]["at"].number(), timers[k - 1]["firedAt"].number())
+                << "turn " << k << " was drawn before its step: " << state.text;
+        }
+    }
+    // Each step that has fired long enough ago has been drawn.
+    EXPECT_GE(drawn.size() + 1, timers.size()) << state.text;
+}
+
+struct TeapotShape {
+    int width, height;
+    double scale;  // of the picture, from the 450 x 450 window's
+    friend void PrintTo(const TeapotShape& shape, std::ostream* out) { *out << shape.width << " x " << shape.height; }
+};
+
+class TeapotShapes : public Page, public ::testing::WithParamInterface<TeapotShape> {
+protected:
+    // The measures over three steps of the turn (teapot.h).
+    teapot::Measured measure()
+    {
+        teapot::Measured measured;
+        for (int i = 0; i < 3; ++i) {
+            stage.advance(kStepMs);
+            measured.add(stage.picture());
+        }
+        return measured;
+    }
+};
+
+TEST_P(TeapotShapes, ScalesWithTheHeightAndIsNeverStretched)
+{
+    const TeapotShape shape = GetParam();
+    open("spinwire.html");
+    const teapot::Measured square = measure();
+    stage.resize(shape.width, shape.height, "button");
+    const teapot::Measured resized = measure();
+    ASSERT_EQ(resized.frame.width, shape.width) << keep(resized.frame, "resized");
+    ASSERT_EQ(resized.frame.height, shape.height) << keep(resized.frame, "resized");
+
+    // The same figures as the window test's.
+    const double margin = 1 + shape.scale;
+    EXPECT_NEAR(resized.height, square.height * shape.scale, margin)
+        << "the outline was " << square.height << " pixels high at 450 x 450; " << keep(square.frame, "square") << ", "
+        << keep(resized.frame, "resized");
+    EXPECT_NEAR(resized.knob.width(), square.knob.width() * shape.scale, margin)
+        << "the knob was " << teapot::describe(square.knob) << " at 450 x 450 and is " << teapot::describe(resized.knob)
+        << " now; " << keep(square.frame, "square") << ", " << keep(resized.frame, "resized");
+    EXPECT_NEAR(resized.knob.centreX(), (shape.width - 1) / 2.0, 1.0)
+        << "knob " << teapot::describe(resized.knob) << "; " << keep(resized.frame, "resized");
+}
+
+INSTANTIATE_TEST_SUITE_P(Resized, TeapotShapes,
+                         ::testing::Values(TeapotShape{900, 450, 1.0}, TeapotShape{450, 900, 2.0}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+// --- the experiments --------------------------------------------------------
+
+TEST_F(Page, TurnFirst)
+{
+    open("try-turn-first.html");
+    predictions::checkTurnFirst(stage.picture());
+}
+
+TEST_F(Page, DoorAboutItsCentre)
+{
+    open("try-door-about-its-centre.html");
+    predictions::checkDoorAboutItsCentre(stage.picture());
+}
+
+TEST_F(Page, PushWithoutPop)
+{
+    open("try-push-without-pop.html");
+    predictions::checkPushWithoutPop(stage.picture());
+}
+
+TEST_F(Page, ProjectionSelected)
+{
+    open("try-projection-selected.html");
+    predictions::checkProjectionSelected(stage.picture());
+    predictions::checkProjectionSelected(resized(900, 450));
+    predictions::checkProjectionSelected(resized(450, 900));
+}
+
+teapot::Measured teapotOn(browser::Stage& stage)
+{
+    teapot::Measured measured;
+    for (int i = 0; i < 3; ++i) {
+        stage.advance(kStepMs);
+        measured.add(stage.picture());
+    }
+    return measured;
+}
+
+TEST_F(Page, FixedAspect)
+{
+    open("try-fixed-aspect.html");
+    const teapot::Measured square = teapotOn(stage);
+    stage.resize(900, 450, "button");
+    predictions::checkFixedAspect(square, teapotOn(stage));
+}
+
+TEST_F(Page, WideLens)
+{
+    open("spinwire.html");
+    const teapot::Measured seen45 = teapotOn(stage);
+    open("try-wide-lens.html");
+    predictions::checkWideLens(seen45, teapotOn(stage));
+}
+
+TEST_F(Page, IntegerAspect)
+{
+    open("try-integer-aspect.html");
+    stage.resize(900, 450, "button");
+    predictions::checkIntegerAspectWide(teapotOn(stage));
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{450, 900}, {333, 517}}) {
+        const std::size_t before = turns().size();
+        stage.resize(width, height, "drag");
+        stage.advance(kStepMs);
+        // A blank canvas is also what no frame looks like: the frames the
+        // program drew at this size are counted by the turns it set.
+        ASSERT_GT(turns().size(), before) << "no frame was drawn at " << width << " x " << height;
+        predictions::checkIntegerAspectNarrow(stage.picture());
+    }
+}
+
+// Each lesson's page runs the program as it is beside the changed copy.
+TEST_F(Page, LessonPageRunsTheProgramBesideItsChangedCopy)
+{
+    stage.open("turn-first.html");
+    for (const char* page : {"gableshift.html", "try-turn-first.html"}) {
+        stage.ask(std::string(R"({"do": "frame", "name": ")") + page + "\"}");
+        EXPECT_EQ(stage.title(), "Diferentes transformações sobre os elementos da casa") << page;
+        stage.advance(kFrameMs);
+        const Image picture = stage.picture();
+        EXPECT_GT(count(picture, house::kBlue), 0u) << page << " drew no house; " << keep(picture, page);
+    }
+}
+
+}  // namespace
