@@ -6,9 +6,10 @@
 // PORT 0, or none, takes any free port. The line "Serving FOLDER at URL" on
 // standard output says which, once the server listens.
 
-import { createReadStream, statSync } from 'node:fs';
+import { createReadStream, realpathSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -61,7 +62,8 @@ export function serve(folder, port = 0) {
   });
 }
 
-if (import.meta.url === `file://${process.argv[1]}`) {
+// Run as a program, not imported (the tests import it).
+if (process.argv[1] && realpathSync(process.argv[1]) === fileURLToPath(import.meta.url)) {
   const [folder, port] = process.argv.slice(2);
   if (!folder || (port !== undefined && !/^\d+$/.test(port))) {
     console.error('usage: node serve.mjs FOLDER [PORT]');
