@@ -55,7 +55,9 @@
   window.Module = {
     canvas: canvas,
     onWindowTitle: function (title) {
-      document.getElementById('title').textContent = title;
+      var bar = document.getElementById('title');
+      bar.textContent = title;
+      bar.title = title;  // in full, where the bar is too narrow
       if (!inLesson) {
         document.title = title + ' · ' + program;
       }

@@ -15,6 +15,7 @@
 //   {"do": "key", "key": K}              a key press, as Playwright names it
 //   {"do": "click", "x": X, "y": Y, "button": "left" | "middle" | "right"}
 //   {"do": "wheel"}                      a turn of the wheel over the canvas
+//   {"do": "start-again"}                the page's button, once it has ended
 //   {"do": "state"}                      the exit status, the turns drawn,
 //                                        the 60 ms timers, the first frame
 //   {"do": "weight"}                     the page's files, gzipped
@@ -223,6 +224,12 @@ const requests = {
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     await page.mouse.wheel(0, 120);
     await page.mouse.wheel(0, -120);
+    return {};
+  },
+  async ['start-again']() {
+    const loaded = page.waitForEvent('load');
+    await needPage().locator('#again').click();
+    await loaded;
     return {};
   },
   async state() {

@@ -98,6 +98,16 @@ TEST_P(EachProgram, EscapeEndsItWithStatusZero)
     const std::size_t drawn = state["turns"].array().size();
     stage.advance(10 * kStepMs);
     EXPECT_EQ(stage.state()["turns"].array().size(), drawn) << "frames were drawn after the program ended";
+
+    // And the page offers to start it again, from the beginning.
+    stage.ask(R"({"do": "start-again"})");
+    EXPECT_EQ(stage.title(), GetParam().title);
+    stage.advance(kFrameMs);
+    const Json again = stage.state();
+    EXPECT_TRUE(again["exitStatus"].isNull()) << again.text;
+    EXPECT_TRUE(again["windowShown"].boolean()) << again.text;
+    ASSERT_FALSE(again["turns"].array().empty()) << "no frame was drawn after starting again: " << again.text;
+    EXPECT_EQ(again["turns"].array()[0]["degrees"].number(), 0.0) << again.text;
 }
 
 // Every kind of key but Escape, as Playwright names them: letters, digits,
