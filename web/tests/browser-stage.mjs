@@ -16,6 +16,7 @@
 //   {"do": "click", "x": X, "y": Y, "button": "left" | "middle" | "right"}
 //   {"do": "wheel"}                      a turn of the wheel over the canvas
 //   {"do": "start-again"}                the page's button, once it has ended
+//   {"do": "text", "selector": S}        the text of the first element S picks
 //   {"do": "state"}                      the exit status, the turns drawn,
 //                                        the 60 ms timers, the first frame
 //   {"do": "weight"}                     the page's files, gzipped
@@ -225,6 +226,9 @@ const requests = {
     await page.mouse.wheel(0, 120);
     await page.mouse.wheel(0, -120);
     return {};
+  },
+  async text({ selector }) {
+    return { text: await needPage().locator(selector).first().innerText() };
   },
   async ['start-again']() {
     const loaded = page.waitForEvent('load');

@@ -3,14 +3,15 @@
 #include <fcntl.h>
 #include <png.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -104,7 +105,8 @@ private:
         return false;
     }
 
-    Json parseValue()
+    // Recursive as JSON is; the stage's answers nest a few levels deep.
+    Json parseValue()  // NOLINT(misc-no-recursion)
     {
         skipSpace();
         const std::size_t start = at_;
@@ -235,7 +237,7 @@ Json Json::parse(const std::string& text)
     return JsonParser(text).document();
 }
 
-std::string quoted(const std::string& text)
+std::string jsonString(const std::string& text)
 {
     std::string out = "\"";
     for (const char c : text) {
@@ -243,9 +245,10 @@ std::string quoted(const std::string& text)
             out += '\\';
             out += c;
         } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
+            const char* hex = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[(c >> 4) & 0xF];
+            out += hex[c & 0xF];
         } else {
             out += c;
         }
@@ -296,7 +299,10 @@ Stage::Stage(const std::string& siteFolder, const std::string& chromiumPath)
         }
         execl(NODE_PROGRAM, NODE_PROGRAM, BROWSER_STAGE_PATH, siteFolder.c_str(), chromiumPath.c_str(),
               static_cast<char*>(nullptr));
-        std::fprintf(stderr, "cannot run %s: %s\n", NODE_PROGRAM, std::strerror(errno));
+        const std::string failure = std::string("cannot run ") + NODE_PROGRAM + ": " + std::strerror(errno) + "\n";
+        // The child may only write and exit here; what it wrote is read
+        // into the failure message, so a short write loses words, no more.
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, failure.data(), failure.size());
         _exit(127);
     }
     setpgid(pid_, pid_);
@@ -318,16 +324,21 @@ Stage::~Stage()
     for (int waited = 0; waited < 100; ++waited) {
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             kill(-pid_, SIGKILL);  // anything of the browser's left behind
-            std::remove(errorPath_.c_str());
-            std::remove(picturePath_.c_str());
+            removeFiles();
             return;
         }
         usleep(100 * 1000);
     }
     kill(-pid_, SIGKILL);
     waitpid(pid_, &status, 0);
-    std::remove(errorPath_.c_str());
-    std::remove(picturePath_.c_str());
+    removeFiles();
+}
+
+void Stage::removeFiles() const
+{
+    std::error_code ignored;
+    std::filesystem::remove(errorPath_, ignored);
+    std::filesystem::remove(picturePath_, ignored);
 }
 
 std::string Stage::errors() const
@@ -387,7 +398,7 @@ Json Stage::ask(const std::string& request)
 
 void Stage::open(const std::string& page, bool clockPaused)
 {
-    ask(R"({"do": "open", "page": )" + quoted(page) + R"(, "clock": ")" + (clockPaused ? "paused" : "running") + "\"}");
+    ask(R"({"do": "open", "page": )" + jsonString(page) + R"(, "clock": ")" + (clockPaused ? "paused" : "running") + "\"}");
 }
 
 void Stage::advance(int milliseconds)
@@ -402,19 +413,19 @@ std::string Stage::title()
 
 xwindow::Image Stage::picture()
 {
-    ask(R"({"do": "picture", "path": )" + quoted(picturePath_) + "}");
+    ask(R"({"do": "picture", "path": )" + jsonString(picturePath_) + "}");
     return loadPng(picturePath_);
 }
 
 void Stage::resize(int width, int height, const std::string& by)
 {
     ask(R"({"do": "resize", "width": )" + std::to_string(width) + R"(, "height": )" + std::to_string(height) +
-        R"(, "by": )" + quoted(by) + "}");
+        R"(, "by": )" + jsonString(by) + "}");
 }
 
 void Stage::key(const std::string& key)
 {
-    ask(R"({"do": "key", "key": )" + quoted(key) + "}");
+    ask(R"({"do": "key", "key": )" + jsonString(key) + "}");
 }
 
 Json Stage::state()

@@ -76,6 +76,8 @@ public:
     std::string errors() const;
 
 private:
+    void removeFiles() const;
+
     pid_t pid_ = -1;
     int toStage_ = -1;
     int fromStage_ = -1;
@@ -88,6 +90,6 @@ private:
 xwindow::Image loadPng(const std::string& path);
 
 // A string as a JSON string literal.
-std::string quoted(const std::string& text);
+std::string jsonString(const std::string& text);
 
 }  // namespace browser

@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 void DesktopFirstFrame(benchmark::State& state, const char* programPath)
 {
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         xwindow::VirtualDisplay display;
         xwindow::XClient client(display.name());
         const auto started = Clock::now();
@@ -45,7 +45,7 @@ void DesktopFirstFrame(benchmark::State& state, const char* programPath)
 void BrowserFirstFrame(benchmark::State& state, const char* page)
 {
     browser::Stage stage(SITE_PATH, CHROMIUM_PATH);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         stage.open(page, false);
         browser::Json seen = stage.state();
         while (seen["firstFrameAt"].isNull()) {
@@ -62,7 +62,7 @@ void PageWeight(benchmark::State& state, const char* page)
 {
     browser::Stage stage(SITE_PATH, CHROMIUM_PATH);
     double gzipped = 0, bytes = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         stage.open(page, false);
         stage.title();
         gzipped = bytes = 0;

@@ -399,10 +399,19 @@ TEST_F(Page, IntegerAspect)
     }
 }
 
-// Each lesson's page runs the program as it is beside the changed copy.
+// Each lesson's page runs the program as it is beside the changed copy,
+// under the README's words for the change.
 TEST_F(Page, LessonPageRunsTheProgramBesideItsChangedCopy)
 {
     stage.open("turn-first.html");
+    const std::string words = stage.ask(R"({"do": "text", "selector": "#explanation"})")["text"].string();
+    // The README's lines, joined where it breaks them, as the page shows them.
+    for (const char* readme : {"1. Turn first, then shift.", "glRotatef(30.0f, 0.0f, 0.0f, 1.0f);   // new",
+                               "its centre, (0, −5) on the body, at (10 cos 30° + 5 sin 30°", "= (11.16, 0.67)",
+                               "the roof: unchanged, drawn after the last pop."}) {
+        EXPECT_NE(words.find(readme), std::string::npos) << "the page does not say \"" << readme << "\"; it says:\n"
+                                                         << words;
+    }
     for (const char* page : {"gableshift.html", "try-turn-first.html"}) {
         stage.ask(std::string(R"({"do": "frame", "name": ")") + page + "\"}");
         EXPECT_EQ(stage.title(), "Diferentes transformações sobre os elementos da casa") << page;
