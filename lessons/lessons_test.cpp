@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace xwindow;
+using namespace xstage;
 using namespace predictions;
 
 Image houseOf(ProgramWindow& program)

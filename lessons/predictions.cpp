@@ -9,7 +9,7 @@
 
 namespace predictions {
 
-using namespace xwindow;
+using namespace xstage;
 using house::kBlue;
 using house::kGrey;
 using house::kRed;

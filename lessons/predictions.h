@@ -9,7 +9,7 @@
 
 namespace predictions {
 
-using xwindow::Image;
+using xstage::Image;
 
 // gableshift, changed; each on a 450 x 450 picture of the house.
 void checkTurnFirst(const Image& picture);

@@ -105,7 +105,7 @@ int main(int argc, char** argv)
 {
     try {
         const Request request = parse(argc, argv);
-        xwindow::ProgramWindow running(request.program);
+        xstage::ProgramWindow running(request.program);
         if (request.size) {
             running.x().resize(running.window(), request.size->first, request.size->second);
             running.waitForSize(request.size->first, request.size->second);
@@ -115,11 +115,11 @@ int main(int argc, char** argv)
             if (frame > 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(request.everyMilliseconds));
             }
-            xwindow::savePng(running.picture(), pathOf(request, frame));
+            xstage::savePng(running.picture(), pathOf(request, frame));
         }
         // End it as a window manager would when the user closes the window.
         running.x().requestClose(running.window());
-        running.process().waitForExit(xwindow::kPatience);
+        running.process().waitForExit(xstage::kPatience);
     } catch (const std::exception& error) {
         std::cerr << "snapshot: " << error.what() << "\n";
         return 1;

@@ -8,7 +8,7 @@
 
 namespace house {
 
-using namespace xwindow;
+using namespace xstage;
 
 std::string describe(Point p)
 {

@@ -15,8 +15,8 @@
 
 namespace house {
 
-using xwindow::Image;
-using xwindow::Rgb;
+using xstage::Image;
+using xstage::Rgb;
 
 struct Point {
     double x, y;

@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace xwindow;
+using namespace xstage;
 using namespace house;
 
 class GableshiftWindow : public ::testing::Test {

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace xwindow;
+using namespace xstage;
 
 TEST(SpinwireSoak, MemoryStaysFlatOverAMinuteOfTurning)
 {

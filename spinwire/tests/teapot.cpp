@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include "window_testing.h"
+
 namespace teapot {
 
-using xwindow::kBlack;
-using xwindow::kWhite;
-using xwindow::Rgb;
+using xstage::kBlack;
+using xstage::kWhite;
+using xstage::Rgb;
 
 bool onlyBlackAndWhite(const Image& picture, std::string* firstOther)
 {
@@ -52,6 +56,25 @@ void Measured::add(const Image& next)
     height = measures.height;
     frame = next;
     ++frames;
+}
+
+void checkResized(const Measured& square, const Measured& resized, int width, int height, double scale)
+{
+    using xstage::keep;
+    ASSERT_EQ(resized.frame.width, width) << keep(resized.frame, "resized");
+    ASSERT_EQ(resized.frame.height, height) << keep(resized.frame, "resized");
+
+    const double margin = 1 + scale;  // a pixel's rounding at either end
+    EXPECT_NEAR(resized.height, square.height * scale, margin)
+        << "the outline was " << square.height << " pixels high at 450 x 450; " << keep(square.frame, "square") << ", "
+        << keep(resized.frame, "resized");
+    EXPECT_NEAR(resized.knob.width(), square.knob.width() * scale, margin)
+        << "the knob was " << describe(square.knob) << " at 450 x 450 and is " << describe(resized.knob) << " now; "
+        << keep(square.frame, "square") << ", " << keep(resized.frame, "resized");
+
+    // The camera looks down the window's vertical centre line.
+    EXPECT_NEAR(resized.knob.centreX(), (width - 1) / 2.0, 1.0)
+        << "knob " << describe(resized.knob) << "; " << keep(resized.frame, "resized");
 }
 
 namespace {

@@ -2,14 +2,15 @@
 // it, wherever it was drawn: in an X window, or on a browser's canvas.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "image.h"
 
 namespace teapot {
 
-using xwindow::Box;
-using xwindow::Image;
+using xstage::Box;
+using xstage::Image;
 
 // Whether the picture is black lines on white and nothing else; if not, the
 // first other pixel in words.
@@ -41,6 +42,22 @@ struct Measured : Measures {
 
     void add(const Image& next);
 };
+
+// A size to resize to, and the picture's scale there, from the square
+// one's, as a test parameter.
+struct Resize {
+    int width, height;
+    double scale;
+
+    friend void PrintTo(const Resize& resize, std::ostream* out) { *out << resize.width << " x " << resize.height; }
+};
+
+// What a window or canvas resized to width x height must show, from the
+// measures at 450 x 450: the teapot scaled by scale (the picture's, from
+// the square one's) both ways, so never stretched, and still on the
+// vertical centre line, where the camera looks. Each a GoogleTest EXPECT,
+// after ASSERTs that the resized frame has that size.
+void checkResized(const Measured& square, const Measured& resized, int width, int height, double scale);
 
 // The share of each picture's line pixels that have a line pixel of the
 // other within the given distance in pixels (0: the same pixel; 1: the

@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace xwindow;
+using namespace xstage;
 using namespace teapot;
 
 class SpinwireWindow : public ::testing::Test {
@@ -99,18 +99,11 @@ TEST_F(SpinwireWindow, ThePictureTurnsAndKeepsItsHeight)
                                  << keep(first, "first") << ", " << keep(last, "last");
 }
 
-struct WindowShape {
-    int width, height;
-    double scale;  // of the picture, from the 450 x 450 window's
-
-    friend void PrintTo(const WindowShape& shape, std::ostream* out) { *out << shape.width << " x " << shape.height; }
-};
-
-class SpinwireWindowShapes : public SpinwireWindow, public ::testing::WithParamInterface<WindowShape> {};
+class SpinwireWindowShapes : public SpinwireWindow, public ::testing::WithParamInterface<Resize> {};
 
 TEST_P(SpinwireWindowShapes, TeapotScalesWithTheHeightAndIsNeverStretched)
 {
-    const WindowShape shape = GetParam();
+    const Resize shape = GetParam();
     const Measured square = measure(firstFrame());
 
     program.x().resize(program.window(), shape.width, shape.height);
@@ -118,25 +111,12 @@ TEST_P(SpinwireWindowShapes, TeapotScalesWithTheHeightAndIsNeverStretched)
     // A frame or two may have been drawn before the program saw the resize.
     frame = newFrame(newFrame(frame));
     const Measured resized = measure(frame);
-    ASSERT_EQ(resized.frame.width, shape.width) << keep(resized.frame, "resized");
-    ASSERT_EQ(resized.frame.height, shape.height) << keep(resized.frame, "resized");
-
-    const double margin = 1 + shape.scale;  // a pixel's rounding at either end
-    EXPECT_NEAR(resized.height, square.height * shape.scale, margin)
-        << "the outline was " << square.height << " pixels high at 450 x 450; " << keep(square.frame, "square") << ", "
-        << keep(resized.frame, "resized");
-    EXPECT_NEAR(resized.knob.width(), square.knob.width() * shape.scale, margin)
-        << "the knob was " << describe(square.knob) << " at 450 x 450 and is " << describe(resized.knob) << " now; "
-        << keep(square.frame, "square") << ", " << keep(resized.frame, "resized");
-
-    // The camera looks down the window's vertical centre line.
-    EXPECT_NEAR(resized.knob.centreX(), (shape.width - 1) / 2.0, 1.0)
-        << "knob " << describe(resized.knob) << "; " << keep(resized.frame, "resized");
+    checkResized(square, resized, shape.width, shape.height, shape.scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resized, SpinwireWindowShapes,
-                         ::testing::Values(WindowShape{900, 450, 1.0}, WindowShape{450, 900, 2.0},
-                                           WindowShape{450, 225, 0.5}, WindowShape{225, 450, 1.0}),
+                         ::testing::Values(Resize{900, 450, 1.0}, Resize{450, 900, 2.0}, Resize{450, 225, 0.5},
+                                           Resize{225, 450, 1.0}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

@@ -181,7 +181,7 @@ const requests = {
         box.width !== size.width || box.height !== size.height) {
       throw new Error(`the canvas (${size.width} x ${size.height}) is shown at ${JSON.stringify(box)}`);
     }
-    await page.screenshot({ path, clip: box, animations: 'allow', caret: 'initial', scale: 'css' });
+    await page.screenshot({ path, type: 'png', clip: box, animations: 'allow', caret: 'initial', scale: 'css' });
     return size;
   },
   async resize({ width, height, by }) {

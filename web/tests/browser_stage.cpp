@@ -16,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "child_process.h"
+
 namespace browser {
 
 // --- JSON ---------------------------------------------------------------------
@@ -258,24 +260,9 @@ std::string jsonString(const std::string& text)
 
 // --- the stage ----------------------------------------------------------------
 
-namespace {
-
-std::string temporaryFile(const std::string& name)
-{
-    const char* folder = std::getenv("TMPDIR");
-    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" + name + "-XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd < 0) {
-        throw std::runtime_error("cannot make a temporary file " + path + ": " + std::strerror(errno));
-    }
-    close(fd);
-    return path;
-}
-
-}  // namespace
-
 Stage::Stage(const std::string& siteFolder, const std::string& chromiumPath)
-    : errorPath_(temporaryFile("browser-stage-errors")), picturePath_(temporaryFile("browser-picture") + ".png")
+    : errorPath_(xstage::makeTemporaryFile("browser-stage-errors")),
+      picturePath_(xstage::makeTemporaryFile("browser-picture"))
 {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) {
@@ -398,7 +385,8 @@ Json Stage::ask(const std::string& request)
 
 void Stage::open(const std::string& page, bool clockPaused)
 {
-    ask(R"({"do": "open", "page": )" + jsonString(page) + R"(, "clock": ")" + (clockPaused ? "paused" : "running") + "\"}");
+    ask(R"({"do": "open", "page": )" + jsonString(page) + R"(, "clock": ")" + (clockPaused ? "paused" : "running") +
+        "\"}");
 }
 
 void Stage::advance(int milliseconds)
@@ -411,7 +399,7 @@ std::string Stage::title()
     return ask(R"({"do": "title"})")["title"].string();
 }
 
-xwindow::Image Stage::picture()
+xstage::Image Stage::picture()
 {
     ask(R"({"do": "picture", "path": )" + jsonString(picturePath_) + "}");
     return loadPng(picturePath_);
@@ -433,7 +421,7 @@ Json Stage::state()
     return ask(R"({"do": "state"})");
 }
 
-xwindow::Image loadPng(const std::string& path)
+xstage::Image loadPng(const std::string& path)
 {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
@@ -446,7 +434,7 @@ xwindow::Image loadPng(const std::string& path)
         png_image_free(&png);
         throw std::runtime_error("cannot read the PNG " + path + ": " + png.message);
     }
-    xwindow::Image image;
+    xstage::Image image;
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);
     image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);

@@ -67,7 +67,7 @@ public:
     void advance(int milliseconds);
     std::string title();
     // The canvas as the screen shows it, saved as a PNG and read back.
-    xwindow::Image picture();
+    xstage::Image picture();
     void resize(int width, int height, const std::string& by);
     void key(const std::string& key);
     Json state();
@@ -87,7 +87,7 @@ private:
 };
 
 // Reads an 8-bit RGB or RGBA PNG; throws on failure.
-xwindow::Image loadPng(const std::string& path);
+xstage::Image loadPng(const std::string& path);
 
 // A string as a JSON string literal.
 std::string jsonString(const std::string& text);

@@ -31,13 +31,13 @@ using Clock = std::chrono::steady_clock;
 void DesktopFirstFrame(benchmark::State& state, const char* programPath)
 {
     while (state.KeepRunning()) {
-        xwindow::VirtualDisplay display;
-        xwindow::XClient client(display.name());
+        xstage::VirtualDisplay display;
+        xstage::XClient client(display.name());
         const auto started = Clock::now();
-        xwindow::ChildProcess program(programPath, {{}, {"DISPLAY=" + display.name()}, -1});
-        const xwindow::WindowId window = client.waitForWindow(std::chrono::seconds(15));
+        xstage::ChildProcess program(programPath, {{}, {"DISPLAY=" + display.name()}, -1});
+        const xstage::WindowId window = client.waitForWindow(std::chrono::seconds(15));
         client.waitForPicture(
-            window, [](const xwindow::Image& p) { return teapot::hasFrame(p); }, std::chrono::seconds(15));
+            window, [](const xstage::Image& p) { return teapot::hasFrame(p); }, std::chrono::seconds(15));
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
     }
 }

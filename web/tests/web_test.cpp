@@ -22,8 +22,8 @@
 namespace {
 
 using browser::Json;
-using xwindow::Image;
-using xwindow::keep;
+using xstage::Image;
+using xstage::keep;
 
 // One frame of the page's animation clock, and one step of the turn.
 constexpr int kFrameMs = 17;
@@ -204,6 +204,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HouseShapes,
 
 // --- spinwire -----------------------------------------------------------------
 
+// The teapot's measures over three steps of the turn (teapot.h).
+teapot::Measured teapotOn(browser::Stage& stage)
+{
+    teapot::Measured measured;
+    for (int i = 0; i < 3; ++i) {
+        stage.advance(kStepMs);
+        measured.add(stage.picture());
+    }
+    return measured;
+}
+
 TEST_F(Page, TeapotsFirstFrameIsUnturnedAndMatchesTheDesktopsFirstFrame)
 {
     open("spinwire.html");
@@ -215,7 +226,7 @@ TEST_F(Page, TeapotsFirstFrameIsUnturnedAndMatchesTheDesktopsFirstFrame)
     EXPECT_TRUE(teapot::onlyBlackAndWhite(web[0], &other)) << "found " << other << "; " << keep(web[0], "web");
 
     // The desktop program's first frame, as its window test sees it.
-    xwindow::ProgramWindow desktop{SPINWIRE_PATH};
+    xstage::ProgramWindow desktop{SPINWIRE_PATH};
     const Image native = desktop.waitForPicture(teapot::hasFrame);
     ASSERT_TRUE(teapot::hasFrame(native)) << "the desktop program drew no frame; " << desktop.output();
 
@@ -281,50 +292,21 @@ TEST_F(Page, TeapotTurnsOneDegreeAStepNeverSoonerThanEvery60Ms)
     EXPECT_GE(drawn.size() + 1, timers.size()) << state.text;
 }
 
-struct TeapotShape {
-    int width, height;
-    double scale;  // of the picture, from the 450 x 450 window's
-    friend void PrintTo(const TeapotShape& shape, std::ostream* out) { *out << shape.width << " x " << shape.height; }
-};
-
-class TeapotShapes : public Page, public ::testing::WithParamInterface<TeapotShape> {
-protected:
-    // The measures over three steps of the turn (teapot.h).
-    teapot::Measured measure()
-    {
-        teapot::Measured measured;
-        for (int i = 0; i < 3; ++i) {
-            stage.advance(kStepMs);
-            measured.add(stage.picture());
-        }
-        return measured;
-    }
-};
+class TeapotShapes : public Page, public ::testing::WithParamInterface<teapot::Resize> {};
 
 TEST_P(TeapotShapes, ScalesWithTheHeightAndIsNeverStretched)
 {
-    const TeapotShape shape = GetParam();
+    const teapot::Resize shape = GetParam();
     open("spinwire.html");
-    const teapot::Measured square = measure();
+    const teapot::Measured square = teapotOn(stage);
     stage.resize(shape.width, shape.height, "button");
-    const teapot::Measured resized = measure();
-    ASSERT_EQ(resized.frame.width, shape.width) << keep(resized.frame, "resized");
-    ASSERT_EQ(resized.frame.height, shape.height) << keep(resized.frame, "resized");
-
+    const teapot::Measured resized = teapotOn(stage);
     // The same figures as the window test's.
-    const double margin = 1 + shape.scale;
-    EXPECT_NEAR(resized.height, square.height * shape.scale, margin)
-        << "the outline was " << square.height << " pixels high at 450 x 450; " << keep(square.frame, "square") << ", "
-        << keep(resized.frame, "resized");
-    EXPECT_NEAR(resized.knob.width(), square.knob.width() * shape.scale, margin)
-        << "the knob was " << teapot::describe(square.knob) << " at 450 x 450 and is " << teapot::describe(resized.knob)
-        << " now; " << keep(square.frame, "square") << ", " << keep(resized.frame, "resized");
-    EXPECT_NEAR(resized.knob.centreX(), (shape.width - 1) / 2.0, 1.0)
-        << "knob " << teapot::describe(resized.knob) << "; " << keep(resized.frame, "resized");
+    teapot::checkResized(square, resized, shape.width, shape.height, shape.scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resized, TeapotShapes,
-                         ::testing::Values(TeapotShape{900, 450, 1.0}, TeapotShape{450, 900, 2.0}),
+                         ::testing::Values(teapot::Resize{900, 450, 1.0}, teapot::Resize{450, 900, 2.0}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
@@ -355,16 +337,6 @@ TEST_F(Page, ProjectionSelected)
     predictions::checkProjectionSelected(stage.picture());
     predictions::checkProjectionSelected(resized(900, 450));
     predictions::checkProjectionSelected(resized(450, 900));
-}
-
-teapot::Measured teapotOn(browser::Stage& stage)
-{
-    teapot::Measured measured;
-    for (int i = 0; i < 3; ++i) {
-        stage.advance(kStepMs);
-        measured.add(stage.picture());
-    }
-    return measured;
 }
 
 TEST_F(Page, FixedAspect)

@@ -20,7 +20,7 @@ namespace {
 
 // A window made and destroyed by another client, as a program's window is
 // when the program ends between two of the test's requests.
-xwindow::WindowId vanishedWindow(const std::string& displayName)
+xstage::WindowId vanishedWindow(const std::string& displayName)
 {
     Display* other = XOpenDisplay(displayName.c_str());
     if (other == nullptr) {
@@ -36,9 +36,9 @@ xwindow::WindowId vanishedWindow(const std::string& displayName)
 
 TEST(XClient, RequestsAboutAWindowThatHasGoneThrowWhatAndWhich)
 {
-    xwindow::VirtualDisplay display;
-    xwindow::XClient client(display.name());
-    const xwindow::WindowId window = vanishedWindow(display.name());
+    xstage::VirtualDisplay display;
+    xstage::XClient client(display.name());
+    const xstage::WindowId window = vanishedWindow(display.name());
     std::ostringstream id;
     id << "0x" << std::hex << window;
 
@@ -54,7 +54,7 @@ TEST(XClient, RequestsAboutAWindowThatHasGoneThrowWhatAndWhich)
         try {
             make();
             ADD_FAILURE() << "a " << request << " request about the destroyed window " << id.str() << " threw nothing";
-        } catch (const xwindow::XError& error) {
+        } catch (const xstage::XError& error) {
             const std::string what = error.what();
             EXPECT_EQ(error.code(), BadWindow) << what;
             EXPECT_NE(what.find(request), std::string::npos) << "expected the request " << request << " in: " << what;

@@ -7,7 +7,7 @@
 
 #include <png.h>
 
-namespace xwindow {
+namespace xstage {
 
 std::string describe(Rgb colour)
 {
@@ -71,4 +71,4 @@ void savePng(const Image& image, const std::string& path)
     png_destroy_write_struct(&png, &info);
 }
 
-}  // namespace xwindow
+}  // namespace xstage

@@ -7,10 +7,15 @@
 #include <string>
 #include <vector>
 
-namespace xwindow {
+namespace xstage {
 
 // Words for a wait status: "exited with status 0", "killed by signal 9".
 std::string describeWaitStatus(int status);
+
+// Makes a new empty file for a test's own use, named NAME-XXXXXX, in the
+// folder TMPDIR names, or else /tmp, and returns its path; throws if it
+// cannot.
+std::string makeTemporaryFile(const std::string& name);
 
 class ChildProcess {
 public:
@@ -20,8 +25,10 @@ public:
         int inheritedFd = -1;                  // left open in the child
     };
 
+    // The process leads a process group of its own, which holds whatever it
+    // starts in turn (a shell's commands, Wine's helpers).
     ChildProcess(const std::string& path, const Options& options);
-    ~ChildProcess();  // kills the process if it still runs, and reaps it
+    ~ChildProcess();  // kills the whole group, and reaps the process
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
@@ -50,4 +57,4 @@ private:
     std::string outputPath_;
 };
 
-}  // namespace xwindow
+}  // namespace xstage

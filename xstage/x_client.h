@@ -15,7 +15,7 @@
 
 using Display = struct _XDisplay;  // NOLINT: the reserved name is Xlib's own
 
-namespace xwindow {
+namespace xstage {
 
 using WindowId = unsigned long;
 
@@ -129,4 +129,4 @@ private:
     Display* display_ = nullptr;
 };
 
-}  // namespace xwindow
+}  // namespace xstage

@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <thread>
 
-namespace xwindow {
+namespace xstage {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) && defined(XWINDOW_GL_DRIVER_LIBRARIES)
+#if defined(__SANITIZE_ADDRESS__) && defined(XSTAGE_GL_DRIVER_LIBRARIES)
 // The path of the AddressSanitizer runtime this process runs with.
 std::string sanitizerRuntime()
 {
@@ -53,13 +53,13 @@ ChildProcess::Options onDisplay(const std::string& display, const std::string& p
     }
     options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
     options.environment = {"DISPLAY=" + display};
-#if defined(__SANITIZE_ADDRESS__) && defined(XWINDOW_GL_DRIVER_LIBRARIES)
+#if defined(__SANITIZE_ADDRESS__) && defined(XSTAGE_GL_DRIVER_LIBRARIES)
     // The leak check runs at exit, after the GL vendor library has unloaded
     // the driver, so the driver's own leaks would be reported against no
     // library at all and could not be suppressed by name. Loaded from the
     // start, the driver stays mapped until the check. The sanitizer's
     // runtime must come first.
-    options.environment.push_back("LD_PRELOAD=" + sanitizerRuntime() + " " XWINDOW_GL_DRIVER_LIBRARIES);
+    options.environment.push_back("LD_PRELOAD=" + sanitizerRuntime() + " " XSTAGE_GL_DRIVER_LIBRARIES);
 #endif
     return options;
 }
@@ -132,14 +132,18 @@ void ProgramWindow::stopServer()
 Image ProgramWindow::waitForSize(int width, int height)
 {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const Geometry now = client_.geometry(window_);
-        if (now.width == width && now.height == height) {
-            break;
+    Geometry now = client_.geometry(window_);
+    while (now.width != width || now.height != height) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            throw std::runtime_error("the window did not become " + std::to_string(width) + " x " +
+                                     std::to_string(height) + " within " + std::to_string(kPatience.count()) +
+                                     " ms: it is " + std::to_string(now.width) + " x " + std::to_string(now.height) +
+                                     "; " + output());
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        now = client_.geometry(window_);
     }
     return picture();
 }
 
-}  // namespace xwindow
+}  // namespace xstage

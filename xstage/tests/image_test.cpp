@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace xwindow;
+using namespace xstage;
 
 struct Case {
     Rgb pixel;

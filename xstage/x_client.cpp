@@ -10,7 +10,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-namespace xwindow {
+namespace xstage {
 namespace {
 
 std::string latin1ToUtf8(const std::string& latin1)
@@ -428,4 +428,4 @@ void XClient::requestClose(WindowId window)
                 CurrentTime, NoEventMask);
 }
 
-}  // namespace xwindow
+}  // namespace xstage

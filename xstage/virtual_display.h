@@ -7,7 +7,7 @@
 
 #include "child_process.h"
 
-namespace xwindow {
+namespace xstage {
 
 class VirtualDisplay {
 public:
@@ -23,4 +23,4 @@ private:
     std::string name_;
 };
 
-}  // namespace xwindow
+}  // namespace xstage

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace xwindow {
+namespace xstage {
 namespace {
 
 std::string variable(const char* name)
@@ -15,8 +15,8 @@ std::string variable(const char* name)
 
 const Stage& Stage::current()
 {
-    static const Stage stage{variable("XWINDOW_WINDOW_MANAGER"), variable("XWINDOW_RUNNER"),
-                             variable("XWINDOW_PROGRAM"), variable("XWINDOW_TOOLKIT_LIBRARY")};
+    static const Stage stage{variable("XSTAGE_WINDOW_MANAGER"), variable("XSTAGE_RUNNER"), variable("XSTAGE_PROGRAM"),
+                             variable("XSTAGE_TOOLKIT_LIBRARY")};
     return stage;
 }
 
@@ -32,4 +32,4 @@ std::string Stage::describe() const
     return words;
 }
 
-}  // namespace xwindow
+}  // namespace xstage

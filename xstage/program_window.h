@@ -14,7 +14,7 @@
 #include "virtual_display.h"
 #include "x_client.h"
 
-namespace xwindow {
+namespace xstage {
 
 // How long to wait for something that takes a fraction of a second on an
 // idle machine. Only ever a limit for giving up, never a measurement.
@@ -38,7 +38,8 @@ public:
         return client_.waitForPicture(window_, accept, timeout);
     }
 
-    // Waits until the window has the given size and a picture of that size.
+    // Waits until the window has the given size, and returns its picture;
+    // throws, saying what size it has, if it does not get there.
     Image waitForSize(int width, int height);
 
     // Takes the X server away from under the program, as when a remote
@@ -56,4 +57,4 @@ private:
     WindowId window_ = 0;
 };
 
-}  // namespace xwindow
+}  // namespace xstage

@@ -3,16 +3,16 @@
 // runs the same tests again on other stages (see compatibility/), named in
 // the environment:
 //
-//   XWINDOW_WINDOW_MANAGER   a window manager to start on the server first
-//   XWINDOW_RUNNER           a command that runs the program (wine, say)
-//   XWINDOW_PROGRAM          the program to run instead of the one built here
-//   XWINDOW_TOOLKIT_LIBRARY  a file that the running program must have loaded,
+//   XSTAGE_WINDOW_MANAGER   a window manager to start on the server first
+//   XSTAGE_RUNNER           a command that runs the program (wine, say)
+//   XSTAGE_PROGRAM          the program to run instead of the one built here
+//   XSTAGE_TOOLKIT_LIBRARY  a file that the running program must have loaded,
 //                            to show which toolkit build it runs with
 #pragma once
 
 #include <string>
 
-namespace xwindow {
+namespace xstage {
 
 struct Stage {
     std::string windowManager;
@@ -30,4 +30,4 @@ struct Stage {
     std::string describe() const;
 };
 
-}  // namespace xwindow
+}  // namespace xstage

@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace xwindow {
+namespace xstage {
 
 std::string describeWaitStatus(int status)
 {
@@ -26,6 +26,18 @@ std::string describeWaitStatus(int status)
         return "killed by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
     }
     return "wait status " + std::to_string(status);
+}
+
+std::string makeTemporaryFile(const std::string& name)
+{
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" + name + "-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0) {
+        throw std::runtime_error("cannot make the temporary file " + path + ": " + std::strerror(errno));
+    }
+    close(fd);
+    return path;
 }
 
 namespace {
@@ -46,12 +58,11 @@ std::vector<char*> nullTerminated(std::vector<std::string>& strings)
 
 ChildProcess::ChildProcess(const std::string& path, const Options& options)
 {
-    char outputTemplate[] = "/tmp/child-output-XXXXXX";
-    const int outputFd = mkstemp(outputTemplate);
+    outputPath_ = makeTemporaryFile("child-output");
+    const int outputFd = open(outputPath_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (outputFd < 0) {
-        throw std::runtime_error(std::string("cannot make an output file: ") + std::strerror(errno));
+        throw std::runtime_error("cannot open " + outputPath_ + ": " + std::strerror(errno));
     }
-    outputPath_ = outputTemplate;
 
     // Everything the child needs is prepared before fork: after it, only
     // async-signal-safe calls are allowed.
@@ -82,6 +93,7 @@ ChildProcess::ChildProcess(const std::string& path, const Options& options)
         throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno));
     }
     if (pid_ == 0) {
+        setpgid(0, 0);
         // Die with the test, even if it is killed before it can clean up.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) {
@@ -100,13 +112,17 @@ ChildProcess::ChildProcess(const std::string& path, const Options& options)
         execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    // Also here, so that the group exists before anything signals it.
+    setpgid(pid_, pid_);
     close(outputFd);
 }
 
 ChildProcess::~ChildProcess()
 {
+    // The whole group, even once the process itself has ended: what it
+    // started must not outlive the test.
+    kill(-pid_, SIGKILL);
     if (running()) {
-        kill(pid_, SIGKILL);
         int status = 0;
         waitpid(pid_, &status, 0);
     }
@@ -186,4 +202,4 @@ void ChildProcess::signal(int number)
     }
 }
 
-}  // namespace xwindow
+}  // namespace xstage

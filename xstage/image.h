@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace xwindow {
+namespace xstage {
 
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
@@ -61,4 +61,4 @@ std::size_t count(const Image& image, Rgb colour);
 // Writes the image as an 8-bit RGB PNG; throws on failure.
 void savePng(const Image& image, const std::string& path);
 
-}  // namespace xwindow
+}  // namespace xstage

@@ -8,7 +8,7 @@
 
 #include <X11/keysym.h>
 
-namespace xwindow {
+namespace xstage {
 
 std::string keep(const Image& picture, const std::string& label)
 {
@@ -19,7 +19,7 @@ std::string keep(const Image& picture, const std::string& label)
             c = '_';
         }
     }
-    const std::filesystem::path directory = XWINDOW_PICTURE_DIR;
+    const std::filesystem::path directory = XSTAGE_PICTURE_DIR;
     std::filesystem::create_directories(directory);
     const auto path = directory / (name + "-" + label + ".png");
     savePng(picture, path.string());
@@ -192,4 +192,4 @@ void keyFlood(ProgramWindow& program, int presses)
     return ::testing::AssertionSuccess();
 }
 
-}  // namespace xwindow
+}  // namespace xstage

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace xwindow {
+namespace xstage {
 namespace {
 
 std::string findOnPath(const std::string& program)
@@ -98,4 +98,4 @@ VirtualDisplay::~VirtualDisplay()
     }
 }
 
-}  // namespace xwindow
+}  // namespace xstage

@@ -10,7 +10,7 @@
 
 #include "program_window.h"
 
-namespace xwindow {
+namespace xstage {
 
 // Saves a picture beside the test results, named for the running test and
 // the label, and returns words for a failure message: "picture saved as ...".
@@ -55,4 +55,4 @@ void keyFlood(ProgramWindow& program, int presses);
 // status, once its X server has gone.
 ::testing::AssertionResult endsWithFailureStatus(ProgramWindow& program, const std::string& after);
 
-}  // namespace xwindow
+}  // namespace xstage

@@ -1,0 +1,19 @@
+# add_program_executable(TARGET SOURCE): a program's executable, from its
+# one source file. For the desktop, against the system's GLUT, GLU and GL.
+# For the browser (an Emscripten build, see web/), against Emscripten's
+# with web/toolkit's additions, as TARGET.js and TARGET.wasm beside the page
+# TARGET.html that runs it, in the folder of pages.
+include_guard(GLOBAL)
+
+function(add_program_executable target source)
+  add_executable(${target} ${source})
+  if(EMSCRIPTEN)
+    set(site ${PROJECT_BINARY_DIR}/web/site)
+    target_link_libraries(${target} PRIVATE browser_toolkit)
+    set_target_properties(${target} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${site})
+    set(PROGRAM ${target})
+    configure_file(${PROJECT_SOURCE_DIR}/web/pages/program.html.in ${site}/${target}.html @ONLY)
+  else()
+    target_link_libraries(${target} PRIVATE GLUT::GLUT OpenGL::GLU OpenGL::GL)
+  endif()
+endfunction()
