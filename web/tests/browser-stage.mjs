@@ -90,8 +90,16 @@ function instrument() {
 
 const server = await serve(site);
 const base = `http://127.0.0.1:${server.address().port}/`;
+// Headless, the browser needs no display, and must not use one: with
+// DISPLAY set it looks for one to make WebGL's context on, and where that
+// display is not there, or is someone's desktop, WebGL fails or shows up
+// there.
+const environment = { ...process.env };
+delete environment.DISPLAY;
+delete environment.WAYLAND_DISPLAY;
 const browser = await chromium.launch({
   executablePath,
+  env: environment,
   args: [
     // WebGL in software, as on a machine with no GPU.
     '--use-angle=swiftshader',
