@@ -1,0 +1,86 @@
+// The stage's child processes: what one starts ends with it, and its
+// output goes where TMPDIR says.
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+
+namespace {
+
+using namespace xstage;
+
+// Whether a process is gone, or is a zombie waiting for its new parent to
+// reap it: either way, it runs no more.
+bool ended(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return text.empty() || (close != std::string::npos && text.compare(close + 2, 1, "Z") == 0);
+}
+
+TEST(ChildProcess, WhatItStartedEndsWithIt)
+{
+    pid_t helper = 0;
+    {
+        // A shell that leaves a helper behind, as Wine's loader does.
+        ChildProcess shell("/bin/sh", {{"-c", "sleep 300 & echo $!; wait"}, {}, -1});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (shell.output().empty() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        helper = std::atoi(shell.output().c_str());
+        ASSERT_GT(helper, 0) << "the shell did not say its helper's process id: \"" << shell.output() << "\"";
+        ASSERT_FALSE(ended(helper)) << "the helper did not start";
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!ended(helper) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ended(helper)) << "process " << helper << ", started by the child, outlived it";
+    if (!ended(helper)) {
+        kill(helper, SIGKILL);
+    }
+}
+
+TEST(ChildProcess, WritesItsOutputWhereTmpdirSays)
+{
+    char folder[] = "/tmp/child-process-test-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("TMPDIR", folder, 1);
+
+    std::size_t files = 0;
+    {
+        ChildProcess child("/bin/sh", {{"-c", "echo here"}, {}, -1});
+        child.waitForExit(std::chrono::seconds(15));
+        EXPECT_EQ(child.output(), "here\n");
+        DIR* listing = opendir(folder);
+        ASSERT_NE(listing, nullptr);
+        while (const dirent* entry = readdir(listing)) {
+            files += std::string(entry->d_name).rfind("child-output-", 0) == 0 ? 1 : 0;
+        }
+        closedir(listing);
+    }
+    if (before != nullptr) {
+        setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    EXPECT_EQ(files, 1u) << "the child's output file is not in TMPDIR (" << folder << ")";
+    rmdir(folder);
+}
+
+}  // namespace
