@@ -2,11 +2,11 @@
 // output goes where TMPDIR says.
 
 #include <dirent.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -40,7 +40,7 @@ TEST(ChildProcess, WhatItStartedEndsWithIt)
         while (shell.output().empty() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        helper = std::atoi(shell.output().c_str());
+        helper = static_cast<pid_t>(std::strtol(shell.output().c_str(), nullptr, 10));
         ASSERT_GT(helper, 0) << "the shell did not say its helper's process id: \"" << shell.output() << "\"";
         ASSERT_FALSE(ended(helper)) << "the helper did not start";
     }
