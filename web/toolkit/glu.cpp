@@ -1,7 +1,8 @@
-// gluPerspective and gluLookAt as the GLU specification defines them: each
-// builds its matrix and multiplies the current matrix by it. Emscripten's
-// versions replace the current matrix, or take the wrong arguments, so a
-// scene set up with them shows nothing; these take their place at link time.
+// gluPerspective and gluLookAt as GLU has always had them, and as Mesa's
+// GLU does: each builds its matrix and multiplies the current matrix by
+// it. Emscripten's versions replace the current matrix, or take the wrong
+// arguments, so a scene set up with them shows nothing; these take their
+// place at link time.
 
 #include <cmath>
 
