@@ -313,23 +313,34 @@ INSTANTIATE_TEST_SUITE_P(Resized, TeapotShapes,
 
 // --- the experiments --------------------------------------------------------
 
-TEST_F(Page, TurnFirst)
+// The house's experiments, each checked on its first picture.
+struct HouseExperiment {
+    const char* page;
+    void (*check)(const Image&);
+    friend void PrintTo(const HouseExperiment& experiment, std::ostream* out) { *out << experiment.page; }
+};
+
+class HouseExperiments : public Page, public ::testing::WithParamInterface<HouseExperiment> {};
+
+TEST_P(HouseExperiments, ShowTheReadmesNumber)
 {
-    open("try-turn-first.html");
-    predictions::checkTurnFirst(stage.picture());
+    open(GetParam().page);
+    GetParam().check(stage.picture());
 }
 
-TEST_F(Page, DoorAboutItsCentre)
-{
-    open("try-door-about-its-centre.html");
-    predictions::checkDoorAboutItsCentre(stage.picture());
-}
-
-TEST_F(Page, PushWithoutPop)
-{
-    open("try-push-without-pop.html");
-    predictions::checkPushWithoutPop(stage.picture());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Lessons, HouseExperiments,
+    ::testing::Values(HouseExperiment{"try-turn-first.html", predictions::checkTurnFirst},
+                      HouseExperiment{"try-door-about-its-centre.html", predictions::checkDoorAboutItsCentre},
+                      HouseExperiment{"try-push-without-pop.html", predictions::checkPushWithoutPop}),
+    [](const auto& info) {
+        std::string name = info.param.page;
+        name = name.substr(4, name.find('.') - 4);  // "try-NAME.html"
+        for (char& c : name) {
+            c = c == '-' ? '_' : c;
+        }
+        return name;
+    });
 
 TEST_F(Page, ProjectionSelected)
 {
