@@ -5,14 +5,16 @@
 # TARGET.html that runs it, in the folder of pages.
 include_guard(GLOBAL)
 
+# The browser build's folder of pages, which web/ fills too.
+set(WEB_SITE_DIR ${PROJECT_BINARY_DIR}/web/site CACHE INTERNAL "Where the browser build's pages go")
+
 function(add_program_executable target source)
   add_executable(${target} ${source})
   if(EMSCRIPTEN)
-    set(site ${PROJECT_BINARY_DIR}/web/site)
     target_link_libraries(${target} PRIVATE browser_toolkit)
-    set_target_properties(${target} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${site})
+    set_target_properties(${target} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${WEB_SITE_DIR})
     set(PROGRAM ${target})
-    configure_file(${PROJECT_SOURCE_DIR}/web/pages/program.html.in ${site}/${target}.html @ONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/web/pages/program.html.in ${WEB_SITE_DIR}/${target}.html @ONLY)
   else()
     target_link_libraries(${target} PRIVATE GLUT::GLUT OpenGL::GLU OpenGL::GL)
   endif()

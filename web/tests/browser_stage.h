@@ -22,7 +22,6 @@ public:
 
     static Json parse(const std::string& text);  // throws std::runtime_error
 
-    Kind kind() const { return kind_; }
     bool isNull() const { return kind_ == Kind::null; }
     bool boolean() const;
     double number() const;
