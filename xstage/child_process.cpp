@@ -1,6 +1,7 @@
 #include "child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +87,14 @@ ChildProcess::ChildProcess(const std::string& path, const Options& options)
     }
     std::vector<char*> envp = nullTerminated(environment);
 
+    // In a conversation, its input and output: [0] is the end that reads.
+    int input[2] = {-1, -1};
+    int output[2] = {-1, -1};
+    if (options.conversation && (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0)) {
+        close(outputFd);
+        throw std::runtime_error(std::string("pipe failed: ") + std::strerror(errno));
+    }
+
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) {
@@ -100,8 +109,8 @@ ChildProcess::ChildProcess(const std::string& path, const Options& options)
             _exit(127);
         }
         const int nullFd = open("/dev/null", O_RDONLY);
-        dup2(nullFd, STDIN_FILENO);
-        dup2(outputFd, STDOUT_FILENO);
+        dup2(options.conversation ? input[0] : nullFd, STDIN_FILENO);
+        dup2(options.conversation ? output[1] : outputFd, STDOUT_FILENO);
         dup2(outputFd, STDERR_FILENO);
         const long maxFd = sysconf(_SC_OPEN_MAX);
         for (int fd = 3; fd < maxFd && fd < 1024; ++fd) {
@@ -115,6 +124,15 @@ ChildProcess::ChildProcess(const std::string& path, const Options& options)
     // Also here, so that the group exists before anything signals it.
     setpgid(pid_, pid_);
     close(outputFd);
+    if (options.conversation) {
+        // A process that ends mid-conversation must be an error to report,
+        // not a SIGPIPE that ends the test without a word.
+        std::signal(SIGPIPE, SIG_IGN);
+        close(input[0]);
+        close(output[1]);
+        toChild_ = input[1];
+        fromChild_ = output[0];
+    }
 }
 
 ChildProcess::~ChildProcess()
@@ -126,7 +144,63 @@ ChildProcess::~ChildProcess()
         int status = 0;
         waitpid(pid_, &status, 0);
     }
+    closeInput();
+    if (fromChild_ >= 0) {
+        close(fromChild_);
+    }
     unlink(outputPath_.c_str());
+}
+
+void ChildProcess::closeInput()
+{
+    if (toChild_ >= 0) {
+        close(toChild_);
+        toChild_ = -1;
+    }
+}
+
+void ChildProcess::send(const std::string& text)
+{
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = toChild_ < 0 ? -1 : write(toChild_, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            throw std::runtime_error("the process took no more input; its standard error:\n" + output());
+        }
+        written += static_cast<std::size_t>(n);
+    }
+}
+
+std::optional<std::string> ChildProcess::receiveLine(std::chrono::milliseconds patience)
+{
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    std::size_t end;
+    while ((end = received_.find('\n')) == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return std::nullopt;
+        }
+        pollfd ready{fromChild_, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            continue;
+        }
+        char buffer[65536];
+        const ssize_t n = read(fromChild_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            throw std::runtime_error("the process ended its output without a line; its standard error:\n" + output());
+        }
+        received_.append(buffer, static_cast<std::size_t>(n));
+    }
+    std::string line = received_.substr(0, end);
+    received_.erase(0, end + 1);
+    return line;
 }
 
 std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout)

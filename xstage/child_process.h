@@ -23,6 +23,10 @@ public:
         std::vector<std::string> arguments;    // after the program's own name
         std::vector<std::string> environment;  // NAME=value, in place of any inherited NAME
         int inheritedFd = -1;                  // left open in the child
+        // Its standard input and output are pipes to this side, for a
+        // conversation a line at a time (send, receiveLine); its standard
+        // error still goes to output().
+        bool conversation = false;
     };
 
     // The process leads a process group of its own, which holds whatever it
@@ -51,10 +55,22 @@ public:
     // Sends a signal, as a user's shell or a crash would.
     void signal(int number);
 
+    // In a conversation: writes to the process's standard input, and reads
+    // a line (without its newline) from its standard output, or nothing if
+    // none comes within the patience. Both throw if the process has ended,
+    // with what it wrote to its standard error.
+    void send(const std::string& text);
+    std::optional<std::string> receiveLine(std::chrono::milliseconds patience);
+    // Ends its standard input, which tells a well-behaved process to finish.
+    void closeInput();
+
 private:
     pid_t pid_ = -1;
     std::optional<int> status_;
     std::string outputPath_;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+    std::string received_;
 };
 
 }  // namespace xstage

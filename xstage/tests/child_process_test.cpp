@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -81,6 +83,32 @@ TEST(ChildProcess, WritesItsOutputWhereTmpdirSays)
     }
     EXPECT_EQ(files, 1u) << "the child's output file is not in TMPDIR (" << folder << ")";
     rmdir(folder);
+}
+
+// A conversation: lines in and out, a line not yet written is nothing yet,
+// and a process that has ended says so with what it wrote to its standard
+// error.
+TEST(ChildProcess, HoldsAConversationALineAtATime)
+{
+    ChildProcess::Options options;
+    options.arguments = {"-c", "while read -r line; do echo \"heard $line\"; done; echo 'no more input' >&2"};
+    options.conversation = true;
+    ChildProcess shell("/bin/sh", options);
+
+    shell.send("one\ntwo\n");
+    EXPECT_EQ(shell.receiveLine(std::chrono::seconds(15)), std::optional<std::string>("heard one"));
+    EXPECT_EQ(shell.receiveLine(std::chrono::seconds(15)), std::optional<std::string>("heard two"));
+    EXPECT_EQ(shell.receiveLine(std::chrono::milliseconds(200)), std::nullopt) << "a line came that was never sent";
+
+    shell.closeInput();
+    try {
+        const auto line = shell.receiveLine(std::chrono::seconds(15));
+        ADD_FAILURE() << "a line came after the process ended: " << line.value_or("(none, by the patience)");
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("no more input"), std::string::npos)
+            << "the error does not carry the process's standard error: " << error.what();
+    }
+    EXPECT_THROW(shell.send("three\n"), std::runtime_error) << "a process with its input closed took more";
 }
 
 }  // namespace
