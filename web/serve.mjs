@@ -1,61 +1,130 @@
 // A static file server for the pages, on 127.0.0.1 only: what any static
-// host does, and no more.
+// host does, and no more. Written here rather than taken from npm so that
+// serving the pages needs Node.js alone, which the browser build needs
+// anyway.
 //
 //     node web/serve.mjs FOLDER [PORT]
 //
 // PORT 0, or none, takes any free port. The line "Serving FOLDER at URL" on
 // standard output says which, once the server listens.
+//
+// It answers GET and HEAD, and 405 to anything else; sends a folder's
+// index.html, and redirects a folder's path without its last slash to the
+// path with it; serves nothing outside the folder, symbolic links
+// included; gzips what it sends where the client accepts it; and answers
+// a file it cannot read with an error, for that request alone.
 
-import { createReadStream, realpathSync, statSync } from 'node:fs';
+import { realpathSync, statSync } from 'node:fs';
+import { readFile, realpath, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { extname, join, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import { gzip } from 'node:zlib';
+
+const gzipped = promisify(gzip);
 
 const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.mjs': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.gif': 'image/gif',
+  '.svg': 'image/svg+xml',
   '.md': 'text/markdown; charset=utf-8',
   '.change': 'text/plain; charset=utf-8',
 };
+// Pictures are compressed already.
+const compressible = (type) => !type.startsWith('image/') || type === 'image/svg+xml';
 
-export function serve(folder, port = 0) {
-  const root = resolve(folder);
-  const server = createServer((request, response) => {
+function answer(response, status, text, headers = {}) {
+  response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...headers }).end(`${text}\n`);
+}
+
+// The request handler for the folder, which must exist: for a server of
+// one's own, or to wrap in another handler. A rewrite, where given, may
+// change a file's bytes before they are sent (the tests put their
+// instruments into each page so).
+export function staticFiles(folder, { rewrite } = {}) {
+  const root = realpathSync(folder);
+  if (!statSync(root).isDirectory()) {
+    throw new Error(`${folder} is not a folder`);
+  }
+  const inside = (path) => path === root || path.startsWith(root + sep);
+
+  return async (request, response) => {
+    if (request.method !== 'GET' && request.method !== 'HEAD') {
+      answer(response, 405, 'Method not allowed', { Allow: 'GET, HEAD' });
+      return;
+    }
+    let url;
     let path;
     try {
-      path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+      url = new URL(request.url, 'http://localhost');
+      path = decodeURIComponent(url.pathname);
+      if (path.includes('\0')) {
+        throw new Error('a NUL in the path');
+      }
     } catch {
-      response.writeHead(400).end();
+      answer(response, 400, 'Bad request');
       return;
     }
-    if (path.endsWith('/')) {
-      path += 'index.html';
-    }
-    // Only files under the folder, whatever the path says.
-    const file = resolve(join(root, path));
-    let stats;
-    if ((file === root || file.startsWith(root + sep)) && request.method === 'GET') {
-      try {
-        stats = statSync(file);
-      } catch {
-        stats = undefined;
+    // Only files under the folder, whatever the path says: its dots and
+    // its escaped slashes are resolved here, its links below.
+    let file = resolve(join(root, path));
+    try {
+      if (!inside(file)) {
+        throw Object.assign(new Error('outside'), { code: 'ENOENT' });
+      }
+      file = await realpath(file);
+      if (!inside(file)) {
+        throw Object.assign(new Error('a link out of the folder'), { code: 'ENOENT' });
+      }
+      let stats = await stat(file);
+      if (stats.isDirectory()) {
+        if (!url.pathname.endsWith('/')) {
+          response.writeHead(301, { Location: `${url.pathname}/${url.search}` }).end();
+          return;
+        }
+        file = join(file, 'index.html');
+        stats = await stat(file);
+      }
+      if (!stats.isFile()) {
+        throw Object.assign(new Error('not a file'), { code: 'ENOENT' });
+      }
+      const type = types[extname(file)] || 'application/octet-stream';
+      let body = await readFile(file);
+      if (rewrite) {
+        body = rewrite(file, body);
+      }
+      const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache', Vary: 'Accept-Encoding' };
+      if (compressible(type) && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+        body = await gzipped(body);
+        headers['Content-Encoding'] = 'gzip';
+      }
+      headers['Content-Length'] = body.length;
+      response.writeHead(200, headers);
+      response.end(request.method === 'HEAD' ? undefined : body);
+    } catch (error) {
+      if (response.headersSent) {
+        response.destroy();
+      } else if (error.code === 'ENOENT' || error.code === 'ENOTDIR') {
+        answer(response, 404, 'Not found');
+      } else if (error.code === 'EACCES' || error.code === 'EPERM') {
+        answer(response, 403, 'Forbidden: the file cannot be read');
+      } else {
+        answer(response, 500, `The file cannot be read: ${error.code || error.message}`);
       }
     }
-    if (!stats || !stats.isFile()) {
-      response.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' }).end('Not found\n');
-      return;
-    }
-    response.writeHead(200, {
-      'Content-Type': types[extname(file)] || 'application/octet-stream',
-      'Content-Length': stats.size,
-      'Cache-Control': 'no-cache',
-    });
-    createReadStream(file).pipe(response);
-  });
+  };
+}
+
+// Serves the folder on 127.0.0.1; resolves to the listening server.
+export function serve(folder, port = 0) {
+  const server = createServer(staticFiles(folder));
   return new Promise((done, fail) => {
     server.once('error', fail);
     server.listen(port, '127.0.0.1', () => done(server));
@@ -73,7 +142,13 @@ if (process.argv[1] && realpathSync(process.argv[1]) === fileURLToPath(import.me
   try {
     server = await serve(folder, Number(port || 0));
   } catch (error) {
-    console.error(`serve: cannot listen on 127.0.0.1:${port}: ${error.code === 'EADDRINUSE' ? 'the port is in use' : error.message}`);
+    if (error.code === 'ENOENT' || error.code === 'ENOTDIR' || /is not a folder/.test(error.message)) {
+      console.error(`serve: there is no folder ${folder} to serve`);
+    } else if (error.code === 'EADDRINUSE') {
+      console.error(`serve: cannot listen on 127.0.0.1:${port}: the port is in use`);
+    } else {
+      console.error(`serve: cannot serve ${folder} on 127.0.0.1:${port}: ${error.message}`);
+    }
     process.exit(1);
   }
   console.log(`Serving ${resolve(folder)} at http://127.0.0.1:${server.address().port}/ (Ctrl-C stops it)`);
