@@ -1,11 +1,11 @@
 # add_program_executable(TARGET SOURCE): a program's executable, from its
 # one source file. For the desktop, against the system's GLUT, GLU and GL.
 # For the browser (an Emscripten build, see web/), against Emscripten's
-# with web/toolkit's additions, as TARGET.js and TARGET.wasm beside the page
-# TARGET.html that runs it, in the folder of pages.
+# with web/toolkit's additions, as TARGET.js and TARGET.wasm in the folder
+# of pages, where web/ writes the page that runs it.
 include_guard(GLOBAL)
 
-# The browser build's folder of pages, which web/ fills too.
+# The browser build's folder of pages.
 set(WEB_SITE_DIR ${PROJECT_BINARY_DIR}/web/site CACHE INTERNAL "Where the browser build's pages go")
 
 function(add_program_executable target source)
@@ -13,8 +13,6 @@ function(add_program_executable target source)
   if(EMSCRIPTEN)
     target_link_libraries(${target} PRIVATE browser_toolkit)
     set_target_properties(${target} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${WEB_SITE_DIR})
-    set(PROGRAM ${target})
-    configure_file(${PROJECT_SOURCE_DIR}/web/pages/program.html.in ${WEB_SITE_DIR}/${target}.html @ONLY)
   else()
     target_link_libraries(${target} PRIVATE GLUT::GLUT OpenGL::GLU OpenGL::GL)
   endif()

@@ -41,7 +41,8 @@
           code.push(lines[i]);
         }
         i += 1;
-        html.push('<pre><code>' + escapeHtml(code.join('\n')) + '</code></pre>');
+        // A line wider than the column scrolls: the keyboard must reach it.
+        html.push('<pre tabindex="0"><code>' + escapeHtml(code.join('\n')) + '</code></pre>');
       } else if (/^- /.test(lines[i])) {
         var items = [];
         for (; i < lines.length && /^(- |  )/.test(lines[i]); i += 1) {
@@ -67,17 +68,32 @@
 
   document.getElementById('explanation').innerHTML = render(document.getElementById('readme-text').textContent);
 
-  // A program's page reports its size whenever its window is reshaped.
+  // Each program's page reports the room its window takes, at every
+  // reshape. A frame takes that, or the lesson's whole width where that is
+  // less; the page inside then scales its window to fit, and reports its
+  // new height.
+  var frames = document.querySelectorAll('.side-by-side iframe');
+  var wanted = new Map();
+  function fit(frame) {
+    var size = wanted.get(frame);
+    if (size) {
+      var room = frame.closest('.side-by-side').clientWidth;
+      frame.style.width = Math.min(size.width, room) + 'px';
+      frame.style.height = size.height + 'px';
+    }
+  }
   window.addEventListener('message', function (event) {
     if (event.origin !== window.location.origin || !event.data || event.data.kind !== 'program-size') {
       return;
     }
-    var frames = document.querySelectorAll('iframe');
     for (var i = 0; i < frames.length; i += 1) {
       if (frames[i].contentWindow === event.source) {
-        frames[i].style.width = event.data.width + 'px';
-        frames[i].style.height = event.data.height + 'px';
+        wanted.set(frames[i], { width: event.data.width, height: event.data.height });
+        fit(frames[i]);
       }
     }
   });
+  new ResizeObserver(function () {
+    frames.forEach(fit);
+  }).observe(document.querySelector('.side-by-side'));
 })();

@@ -1,99 +1,336 @@
-// Runs one program, compiled from its C++ source, in this page: its window
-// is the canvas under a title bar, which a drag or the size buttons reshape.
-// Emscripten's runtime reads its settings from the global Module.
+// Runs one program, compiled from its C++ source, in this page. The canvas
+// is its window's client area, under a title bar and over a strip whose
+// corner is the resize grip; the size buttons and the grip reshape it, as
+// a window manager would. The page says what is happening at every step:
+// loading, running, ended, or why it cannot run here. Emscripten's runtime
+// reads its settings and the page's hooks from the global Module.
 (function () {
   'use strict';
 
   var program = document.currentScript.dataset.program;
-  var canvas = document.getElementById('canvas');
-  var client = document.getElementById('client');
-  var windowFrame = document.getElementById('window');
-  var sizeShown = document.getElementById('size');
-  var running = false;
-  var ended = false;
+  var words = JSON.parse(document.getElementById('words').textContent);
+  var element = function (id) {
+    return document.getElementById(id);
+  };
+  var page = element('program');
+  var canvas = element('canvas');
+  var client = element('client');
+  var windowFrame = element('window');
+  var status = element('status');
+  var progress = element('progress');
+  var progressText = element('progress-text');
+  var failure = element('failure');
+  var sizeShown = element('size');
+  var escapeKey = element('escape');
 
-  // Inside a lesson's page the program is shown beside another, and that
-  // page needs to know how much room this one takes.
+  // The window's client area, in the program's pixels, and the scale that
+  // shows it on a screen narrower than that.
+  var size = { width: canvas.width, height: canvas.height };
+  var scale = 1;
+  var reshapedByUser = false;
+  var running = false;
+  var over = false; // ended, or failed
+
   var inLesson = window.parent !== window;
   if (inLesson) {
     document.body.classList.add('in-lesson');
-    new ResizeObserver(function () {
-      window.parent.postMessage({
-        kind: 'program-size',
-        width: document.documentElement.scrollWidth,
-        height: document.documentElement.scrollHeight,
-      }, window.location.origin);
-    }).observe(document.body);
   }
 
-  // The window manager's part: a new size for the window is a reshape, as
-  // GLUT does it, which calls the program's reshape callback and redraws.
-  new ResizeObserver(function () {
-    var width = Math.round(client.clientWidth);
-    var height = Math.round(client.clientHeight);
-    sizeShown.textContent = width + ' × ' + height;
-    if (running && (canvas.width !== width || canvas.height !== height)) {
+  function escapeHtml(text) {
+    return String(text)
+      .replace(/&/g, '&amp;')
+      .replace(/</g, '&lt;')
+      .replace(/>/g, '&gt;')
+      .replace(/"/g, '&quot;');
+  }
+
+  // A phrase of the page's words with its {names} filled in. The words are
+  // the page's own HTML; what fills them is text.
+  function say(phrase, values) {
+    return phrase.replace(/\{(\w+)\}/g, function (whole, name) {
+      return name in values ? escapeHtml(values[name]) : whole;
+    });
+  }
+
+  // --- the window's size ----------------------------------------------------
+
+  function layout() {
+    var room = page.parentElement.clientWidth - (inLesson ? 12 : 0);
+    var border = windowFrame.offsetWidth - windowFrame.clientWidth;
+    scale = Math.min(1, Math.max(room - border, 1) / size.width);
+    windowFrame.style.width = size.width * scale + 'px';
+    client.style.height = size.height * scale + 'px';
+    sizeShown.textContent = say(words.sizeNow, size);
+  }
+
+  // A new size for the window, as a window manager gives one: the program
+  // hears it through GLUT's reshape, which also redraws.
+  function reshape(width, height) {
+    width = Math.max(1, Math.round(width));
+    height = Math.max(1, Math.round(height));
+    if (width === size.width && height === size.height) {
+      return;
+    }
+    size = { width: width, height: height };
+    layout();
+    if (running) {
       Module._glutReshapeWindow(width, height);
     }
-  }).observe(client);
+  }
 
-  // A size is the program's area's; the window adds its title bar and the
-  // strip that holds the resize handle.
-  document.getElementById('sizes').addEventListener('click', function (event) {
+  element('sizes').addEventListener('click', function (event) {
     var button = event.target.closest('button');
     if (button) {
-      var chrome = windowFrame.clientHeight - client.clientHeight;
-      windowFrame.style.width = button.dataset.width + 'px';
-      windowFrame.style.height = Number(button.dataset.height) + chrome + 'px';
+      reshapedByUser = true;
+      reshape(Number(button.dataset.width), Number(button.dataset.height));
     }
   });
 
-  document.getElementById('again').addEventListener('click', function () {
+  // The grip follows a mouse, a pen or a finger alike; while it is held,
+  // the page neither scrolls nor selects text (touch-action and
+  // user-select in page.css). The press is not cancelled: WebKit then
+  // sends a pen's moves no more. The moves are heard on the whole
+  // document, as they leave the grip behind.
+  var grip = element('grip');
+  var drag = null;
+  function follow(event) {
+    if (drag && event.pointerId === drag.pointer) {
+      reshapedByUser = true;
+      reshape(
+        drag.size.width + (event.clientX - drag.x) / drag.scale,
+        drag.size.height + (event.clientY - drag.y) / drag.scale
+      );
+    }
+  }
+  function release(event) {
+    if (drag && event.pointerId === drag.pointer) {
+      drag = null;
+      document.removeEventListener('pointermove', follow);
+      document.removeEventListener('pointerup', release);
+      document.removeEventListener('pointercancel', release);
+    }
+  }
+  grip.addEventListener('pointerdown', function (event) {
+    if (!event.isPrimary || event.button !== 0) {
+      return;
+    }
+    drag = { pointer: event.pointerId, x: event.clientX, y: event.clientY, size: size, scale: scale };
+    document.addEventListener('pointermove', follow);
+    document.addEventListener('pointerup', release);
+    document.addEventListener('pointercancel', release);
+  });
+
+  new ResizeObserver(layout).observe(page.parentElement);
+
+  // Inside a lesson the page shares the screen with another program: the
+  // lesson needs to know how much room this one takes, and gives it.
+  if (inLesson) {
+    new ResizeObserver(function () {
+      var border = windowFrame.offsetWidth - windowFrame.clientWidth;
+      window.parent.postMessage(
+        {
+          kind: 'program-size',
+          width: Math.max(size.width + border, 300) + 12,
+          height: Math.ceil(page.getBoundingClientRect().height),
+        },
+        window.location.origin
+      );
+    }).observe(page);
+  }
+
+  // --- the program's keys -----------------------------------------------------
+
+  // A desktop's GLUT window has no menu of the browser's: a right click on
+  // it does nothing, as the program has no mouse callback.
+  canvas.addEventListener('contextmenu', function (event) {
+    event.preventDefault();
+  });
+
+  // A touch screen has no Escape key: this one gives the program the same
+  // character 27 as the keyboard's.
+  escapeKey.addEventListener('click', function () {
+    if (running) {
+      Module.pressKey(27);
+    }
+  });
+
+  // --- what the page says -----------------------------------------------------
+
+  // The page's state is also in the body's data-state: loading, starting
+  // (the window is made), running (its first frame is drawn), ended or
+  // failed.
+
+  function showProgress(done, total) {
+    var kilobytes = function (bytes) {
+      return Math.round(bytes / 1024);
+    };
+    if (total) {
+      progress.max = total;
+      progress.value = done;
+      progressText.textContent = say(words.loadingOf, { program: program, done: kilobytes(done), total: kilobytes(total) });
+    } else {
+      progress.removeAttribute('value');
+      progressText.textContent = say(words.loadingSoFar, { program: program, done: kilobytes(done) });
+    }
+  }
+
+  function fail(html) {
+    if (over) {
+      return;
+    }
+    over = true;
+    running = false;
+    windowFrame.hidden = true;
+    status.hidden = true;
+    element('sizes').hidden = true;
+    element('hint').hidden = true;
+    element('description').hidden = true;
+    failure.innerHTML = html;
+    failure.hidden = false;
+    document.body.dataset.state = 'failed';
+  }
+
+  function ended(exitStatus) {
+    if (over) {
+      return;
+    }
+    over = true;
+    running = false;
+    windowFrame.hidden = true;
+    status.hidden = true;
+    element('sizes').hidden = true;
+    element('hint').hidden = true;
+    element('description').hidden = true;
+    var message = say(words.ended, { status: exitStatus });
+    element('ended-text').innerHTML = message;
+    element('ended').hidden = false;
+    document.body.dataset.state = 'ended';
+    document.body.dataset.exitStatus = String(exitStatus);
+    var again = element('again');
+    again.focus();
+    element('announce').innerHTML = message;
+  }
+
+  element('again').addEventListener('click', function () {
     window.location.reload();
   });
 
+  // --- loading ------------------------------------------------------------------
+
+  // Browsers run WebAssembly only from a server: from a file, say so and
+  // how, rather than fail in silence.
+  if (window.location.protocol === 'file:') {
+    fail(say(words.fromDisk, { page: window.location.pathname.split('/').pop() }));
+    return;
+  }
+
+  // The program's two files, fetched here so that the page can show how
+  // far along they are, and say which one failed. Where the server
+  // compresses them, only the bytes so far are known, not the total.
+  var received = { js: 0, wasm: 0 };
+  var totals = { js: 0, wasm: 0 };
+  function fetchShowingProgress(file, part) {
+    return fetch(file, { credentials: 'same-origin' })
+      .catch(function () {
+        throw new Error(say(words.downloadFailed, { file: file, reason: words.networkFailed }));
+      })
+      .then(function (response) {
+        if (!response.ok) {
+          var answer = say(words.answered, { status: (response.status + ' ' + response.statusText).trim() });
+          throw new Error(say(words.downloadFailed, { file: file, reason: answer }));
+        }
+        var length = Number(response.headers.get('Content-Length'));
+        totals[part] = response.headers.get('Content-Encoding') ? 0 : length;
+        var reader = response.body.getReader();
+        var chunks = [];
+        var pump = function () {
+          return reader.read().then(function (next) {
+            if (next.done) {
+              return new Blob(chunks).arrayBuffer();
+            }
+            chunks.push(next.value);
+            received[part] += next.value.length;
+            var total = totals.js && totals.wasm ? totals.js + totals.wasm : 0;
+            showProgress(received.js + received.wasm, total);
+            return pump();
+          });
+        };
+        return pump().catch(function () {
+          throw new Error(say(words.downloadFailed, { file: file, reason: words.networkFailed }));
+        });
+      });
+  }
+
+  function failWith(error) {
+    fail(error && error.message ? error.message : say(words.aborted, { what: String(error) }));
+  }
+
+  var wasm = fetchShowingProgress(program + '.wasm', 'wasm');
+  var code = fetchShowingProgress(program + '.js', 'js');
+  wasm.catch(failWith);
+
   window.Module = {
     canvas: canvas,
-    onWindowTitle: function (title) {
-      var bar = document.getElementById('title');
-      bar.textContent = title;
-      bar.title = title;  // in full, where the bar is too narrow
+    instantiateWasm: function (imports, receive) {
+      wasm
+        .then(function (bytes) {
+          return WebAssembly.instantiate(bytes, imports);
+        })
+        .then(function (result) {
+          receive(result.instance, result.module);
+        }, failWith);
+      return {};
+    },
+    // glutCreateWindow: the title, and the size the program asked for,
+    // unless the user has reshaped the window already.
+    onWindowCreated: function (title, width, height) {
+      document.body.dataset.state = 'starting';
+      element('title').textContent = title;
+      element('title').title = title; // in full, where the bar is too narrow
+      canvas.setAttribute('aria-label', title);
       if (!inLesson) {
         document.title = title + ' · ' + program;
       }
-    },
-    // Before main runs: the window starts at whatever size it has by now.
-    onRuntimeInitialized: function () {
-      canvas.width = Math.round(client.clientWidth);
-      canvas.height = Math.round(client.clientHeight);
-      running = true;
-    },
-    // The program has called exit(): its window goes, as on the desktop.
-    onExit: function (status) {
-      if (ended) {
-        return;
+      if (!reshapedByUser) {
+        size = { width: width, height: height };
+        layout();
       }
-      ended = true;
-      running = false;
-      windowFrame.hidden = true;
-      document.getElementById('sizes').hidden = true;
-      document.getElementById('status').textContent = String(status);
-      document.getElementById('ended').hidden = false;
-      document.body.dataset.exitStatus = String(status);
     },
-    print: function (text) { console.log(text); },
-    printErr: function (text) { console.error(text); },
+    onWindowFailed: function (reason, webGLAtAll) {
+      fail(webGLAtAll ? say(words.noWebGL, { reason: reason || words.noReason }) : words.noWebGLAtAll);
+    },
+    // glutMainLoop: from here on, a new size is a reshape.
+    windowSize: function () {
+      running = !over;
+      escapeKey.disabled = false;
+      return size;
+    },
+    onFirstFrame: function () {
+      status.hidden = true;
+      document.body.dataset.state = 'running';
+      // A window opened on a desktop has the keyboard; here too, unless the
+      // reader has moved on to something else meanwhile.
+      if (!inLesson && document.activeElement === document.body) {
+        canvas.focus({ preventScroll: true });
+      }
+    },
+    onExit: ended,
+    onAbort: function (what) {
+      fail(say(words.aborted, { what: what }));
+    },
+    print: function (text) {
+      console.log(text);
+    },
+    printErr: function (text) {
+      console.error(text);
+    },
   };
 
-  // exit() never returns: the runtime stops the program by throwing its
-  // status out of the callback that called it. That is the end, not an error.
-  window.addEventListener('error', function (event) {
-    if (ended && event.error && event.error.name === 'ExitStatus') {
-      event.preventDefault();
-    }
-  });
+  code.then(function (bytes) {
+    var script = document.createElement('script');
+    script.text = new TextDecoder().decode(bytes);
+    document.body.appendChild(script);
+  }, failWith);
 
-  var script = document.createElement('script');
-  script.src = program + '.js';
-  document.body.appendChild(script);
+  layout();
 })();
