@@ -1,273 +1,417 @@
 // The browser's side of the web tests: serves the pages on 127.0.0.1, runs
-// the system's Chromium headless through Playwright, and does what the test
-// asks, one JSON request per line on standard input, one JSON answer per
-// line on standard output ({"error": "..."} when a request fails).
+// one browser engine (engines.mjs) for the whole of a test program, and
+// does what the test asks: one JSON request per line on standard input,
+// one JSON answer per line on standard output ({"error": "..."} when a
+// request fails).
 //
-//     node browser-stage.mjs SITE_FOLDER CHROMIUM
+//     node browser-stage.mjs SITE_FOLDER ENGINE
 //
-// Requests:
-//   {"do": "open", "page": "spinwire.html", "clock": "paused" | "running"}
-//       a fresh page; with a paused clock, time moves only by "advance"
-//   {"do": "advance", "ms": N}           runs the page's timers and frames
-//   {"do": "title"}                      the title bar's text, once shown
-//   {"do": "picture", "path": P}         the canvas as the screen shows it
-//   {"do": "resize", "width": W, "height": H, "by": "button" | "drag"}
-//   {"do": "key", "key": K}              a key press, as Playwright names it
-//   {"do": "click", "x": X, "y": Y, "button": "left" | "middle" | "right"}
-//   {"do": "wheel"}                      a turn of the wheel over the canvas
-//   {"do": "start-again"}                the page's button, once it has ended
-//   {"do": "text", "selector": S}        the text of the first element S picks
-//   {"do": "state"}                      the exit status, the turns drawn,
-//                                        the 60 ms timers, the first frame
-//   {"do": "weight"}                     the page's files, gzipped
-//   {"do": "frame", "name": N}           later requests go to the named iframe
+// Every page the stage serves gets its instruments first
+// (page-instruments.js): a clock that stands still until the test moves
+// it, and a record of what the program draws. The server can also stand
+// in for a slow network or a file gone missing.
+//
+// Requests ("frame" names a lesson's frame by its page, "" or none the
+// page itself):
+//   {"do": "open", "page": P, "clock": "paused" | "running", "view": {"width": W,
+//    "height": H, "touch": T}, "from": "server" | "file", "noWebGL": B,
+//    "network": {"latencyMs": L, "kbps": K}, "missing": [FILE...]}
+//                                      a fresh page, as asked; the answer
+//                                      says the view it could have (WebKitGTK:
+//                                      no touch, and a least width)
+//   {"do": "advance", "ms": N}         moves the page's clock (and its frames')
+//   {"do": "wait", "for": S, "frame": F}
+//                                      until the page's state is S or later
+//                                      (starting, running), or it ended or failed
+//   {"do": "title", "frame": F}        the title bar's text, once the window is made
+//   {"do": "picture", "path": P, "frame": F}
+//                                      the screen, saved as a PNG, and where
+//                                      the canvas lies on it
+//   {"do": "resize", "width": W, "height": H, "by": "button" | "mouse" | "touch" | "pen",
+//    "frame": F}                       by a size button, or by dragging the grip;
+//                                      the canvas's new size, and how far the
+//                                      page scrolled during a drag
+//   {"do": "key", "key": K}            a key press: a character, or a named key
+//   {"do": "click", "x": X, "y": Y, "button": B, "frame": F}
+//                                      on the canvas, at X, Y from its corner
+//   {"do": "press", "selector": S, "by": "mouse" | "touch", "frame": F}
+//                                      a click or a tap on an element
+//   {"do": "wheel", "frame": F}        a turn of the wheel over the canvas
+//   {"do": "start-again", "frame": F}  the page's button, once it has ended
+//   {"do": "text", "selector": S, "frame": F}
+//   {"do": "attribute", "selector": S, "name": N, "frame": F}
+//   {"do": "box", "selector": S, "frame": F}
+//   {"do": "focused"}                  the element with the keyboard focus
+//   {"do": "blur"}                     no element has it
+//   {"do": "scroll"}                   how far the page is scrolled down
+//   {"do": "state", "frame": F}        the page's state and record, and the
+//                                      browser's messages
+//   {"do": "overflow"}                 how far the page reaches past the right edge
+//   {"do": "timeline"}                 when the page first painted, and when all
+//                                      its programs had drawn (a running clock's ms)
+//   {"do": "axe", "frame": F}          axe-core's violations on the page
+//   {"do": "weight"}                   the files sent for the page, as sent
+//   {"do": "engine"}                   the engine's name and version
+import { readFileSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
+import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
-import { gzipSync } from 'node:zlib';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { chromium } from 'playwright-core';
+import { launchEngine, startVirtualDisplay } from './engines.mjs';
+import { staticFiles } from '../serve.mjs';
 
-import { serve } from '../serve.mjs';
-
-const [site, executablePath] = process.argv.slice(2);
-if (!site || !executablePath) {
-  console.error('usage: node browser-stage.mjs SITE_FOLDER CHROMIUM');
+const [siteArgument, engineName] = process.argv.slice(2);
+if (!siteArgument || !engineName) {
+  console.error('usage: node browser-stage.mjs SITE_FOLDER ENGINE');
   process.exit(2);
 }
+const site = resolve(siteArgument);
+const here = dirname(fileURLToPath(import.meta.url));
+const require = createRequire(import.meta.url);
 
-// What the page does, recorded from inside it. The teapot's turn is read
-// from the model-view matrix that Emscripten's GL emulation hands WebGL:
-// the camera's side axis is world x, so the matrix's first row holds the
-// turn's cosine and sine. Times are the page's own (a paused clock's).
-function instrument() {
-  const record = { turns: [], timers: [], firstFrameAt: null };
-  window.__stage = record;
-  const names = new WeakMap();
-  for (const context of [WebGLRenderingContext, WebGL2RenderingContext]) {
-    const proto = context.prototype;
-    const getUniformLocation = proto.getUniformLocation;
-    proto.getUniformLocation = function (program, name) {
-      const location = getUniformLocation.call(this, program, name);
-      if (location) {
-        names.set(location, name);
-      }
-      return location;
-    };
-    const uniformMatrix4fv = proto.uniformMatrix4fv;
-    proto.uniformMatrix4fv = function (location, transpose, data, ...rest) {
-      if (location && names.get(location) === 'u_modelView') {
-        const degrees = Math.atan2(data[8], data[0]) * 180 / Math.PI;
-        const turn = Math.round(((degrees % 360) + 360) % 360 * 1000) / 1000;
-        const last = record.turns[record.turns.length - 1];
-        if (!last || last.degrees !== turn) {
-          record.turns.push({ degrees: turn, at: performance.now() });
-        }
-      }
-      return uniformMatrix4fv.call(this, location, transpose, data, ...rest);
-    };
-    for (const draw of ['drawArrays', 'drawElements']) {
-      const original = proto[draw];
-      proto[draw] = function (...args) {
-        if (record.firstFrameAt === null) {
-          record.firstFrameAt = performance.now();
-        }
-        return original.apply(this, args);
-      };
-    }
-  }
-  const setTimeoutOfPage = window.setTimeout;
-  window.setTimeout = function (callback, delay, ...args) {
-    if (delay === 60) {
-      const timer = { armedAt: performance.now(), firedAt: null };
-      record.timers.push(timer);
-      return setTimeoutOfPage.call(window, (...given) => {
-        timer.firedAt = performance.now();
-        callback(...given);
-      }, delay, ...args);
-    }
-    return setTimeoutOfPage.call(window, callback, delay, ...args);
-  };
+// --- the server, with the instruments --------------------------------------------
+
+// The fake clock is @sinonjs/fake-timers, unchanged, as a script for the
+// page: it asks for its one dependency only for the global object.
+const fakeTimers = `(function () {
+var module = { exports: {} };
+var exports = module.exports;
+function require(name) {
+  if (name === '@sinonjs/commons') { return { global: window }; }
+  throw new Error('not in a page: ' + name);
 }
+${readFileSync(require.resolve('@sinonjs/fake-timers'), 'utf8')}
+window.FakeTimers = module.exports;
+})();
+`;
+const stageFiles = {
+  '/__stage/fake-timers.js': fakeTimers,
+  '/__stage/page-instruments.js': readFileSync(join(here, 'page-instruments.js'), 'utf8'),
+  '/__stage/axe.js': readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'),
+};
 
-const server = await serve(site);
-const base = `http://127.0.0.1:${server.address().port}/`;
-// Headless, the browser needs no display, and must not use one: with
-// DISPLAY set it looks for one to make WebGL's context on, and where that
-// display is not there, or is someone's desktop, WebGL fails or shows up
-// there.
-const environment = { ...process.env };
-delete environment.DISPLAY;
-delete environment.WAYLAND_DISPLAY;
-const browser = await chromium.launch({
-  executablePath,
-  env: environment,
-  args: [
-    // WebGL in software, as on a machine with no GPU.
-    '--use-angle=swiftshader',
-    '--enable-unsafe-swiftshader',
-    '--disable-gpu',
-    // A test's browser talks to nothing but the page's server.
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--no-first-run',
-    // Root in a container has no user namespace to sandbox into.
-    ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
-  ],
+// What the current page was opened with.
+let conditions = { clock: 'paused', network: null, missing: [] };
+// The files sent for it, as sent.
+let sent = [];
+
+const files = staticFiles(site, {
+  rewrite: (file, body) => {
+    if (!file.endsWith('.html')) {
+      return body;
+    }
+    const instruments = `<script>window.__stageSettings = ${JSON.stringify({ clock: conditions.clock })};</script>
+<script src="/__stage/fake-timers.js"></script>
+<script src="/__stage/page-instruments.js"></script>
+`;
+    return Buffer.from(body.toString('utf8').replace('<head>', `<head>\n${instruments}`));
+  },
 });
 
-let context = null;
-let page = null;
-let target = null;  // the page, or one of its frames
-let pageErrors = [];
-let responses = [];
-
-async function open({ page: name, clock }) {
-  if (!/^[\w.-]+\.html$/.test(name)) {
-    throw new Error(`not a page of the site: ${name}`);
-  }
-  if (context) {
-    await context.close();
-  }
-  context = await browser.newContext({ viewport: { width: 1400, height: 1200 }, deviceScaleFactor: 1 });
-  page = await context.newPage();
-  pageErrors = [];
-  responses = [];
-  page.on('pageerror', (error) => pageErrors.push(error.message));
-  page.on('response', (response) => responses.push(response));
-  if (clock === 'paused') {
-    await page.clock.install({ time: 0 });
-    await page.clock.pauseAt(1000);
-  }
-  await context.addInitScript(instrument);
-  target = page;
-  const startedAt = Date.now();
-  await page.goto(base + name, { waitUntil: 'load' });
-  return { loadedInMs: Date.now() - startedAt };
+function delay(ms) {
+  return new Promise((done) => setTimeout(done, ms));
 }
+
+const server = createServer(async (request, response) => {
+  const path = new URL(request.url, 'http://localhost').pathname;
+  const { missing } = conditions;
+  // The stage's own files come at once: they are not the page's.
+  const network = stageFiles[path] ? null : conditions.network;
+  if (network) {
+    await delay(network.latencyMs);
+  }
+  // What reaches the client, in the network's time: the body in pieces, at
+  // the network's rate.
+  const end = response.end.bind(response);
+  response.end = (body) => {
+    const bytes = body ? Buffer.from(body) : Buffer.alloc(0);
+    sent.push({ path: path.slice(1), status: response.statusCode, bytes: bytes.length });
+    if (!network || bytes.length === 0) {
+      end(bytes);
+      return response;
+    }
+    const bytesPerTick = Math.max(1, Math.round((network.kbps * 1000) / 8 / 100)); // every 10 ms
+    (async () => {
+      for (let at = 0; at < bytes.length; at += bytesPerTick) {
+        response.write(bytes.subarray(at, at + bytesPerTick));
+        await delay(10);
+      }
+      end();
+    })();
+    return response;
+  };
+  if (stageFiles[path]) {
+    response.writeHead(200, { 'Content-Type': 'text/javascript; charset=utf-8' }).end(stageFiles[path]);
+  } else if (missing.includes(path.slice(1))) {
+    response.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' }).end('Not found\n');
+  } else {
+    files(request, response);
+  }
+});
+await new Promise((done) => server.listen(0, '127.0.0.1', done));
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+// --- the engine -------------------------------------------------------------------
+
+const display = engineName === 'chromium' ? null : await startVirtualDisplay();
+const engines = {};
+async function engine(noWebGL) {
+  const key = noWebGL ? 'noWebGL' : 'usual';
+  if (!engines[key]) {
+    engines[key] = await launchEngine(engineName, { display: display && display.name, noWebGL });
+  }
+  return engines[key];
+}
+let page = null;
 
 function needPage() {
   if (!page) {
     throw new Error('no page is open');
   }
-  return target;
+  return page;
 }
 
-async function canvasSize() {
-  return needPage().evaluate(() => {
-    const canvas = document.getElementById('canvas');
-    return { width: canvas.width, height: canvas.height };
-  });
+// The page's own state, read from its DOM alone: for a page opened from a
+// file, which the stage could not give its instruments.
+const domState = `(() => {
+  if (!document.body) { return { state: null }; }
+  const shown = (id) => { const element = document.getElementById(id); return element !== null && !element.hidden; };
+  return {
+    state: document.body.dataset.state || null,
+    exitStatus: document.body.dataset.exitStatus ?? null,
+    ended: shown('ended'), windowShown: shown('window'), loadingShown: shown('status'),
+    failure: shown('failure') ? document.getElementById('failure').textContent : null,
+    instrumented: Boolean(window.__stage),
+  };
+})()`;
+
+// Evaluates a call of the page's instruments with JSON arguments.
+function ask(name, ...args) {
+  return needPage().evaluate(`window.__stage.${name}(${args.map((arg) => JSON.stringify(arg ?? '')).join(', ')})`);
 }
+
+// The same, for a call that may take long: time running on.
+function askPatiently(name, ...args) {
+  return needPage().evaluate(`window.__stage.${name}(${args.map((arg) => JSON.stringify(arg ?? '')).join(', ')})`,
+    { patienceMs: 120000 });
+}
+
+// Asks until the condition holds. A page that is loading anew (after
+// "Start it again") cannot be asked for a moment: that is not yet.
+async function until(what, condition, patienceMs = 20000) {
+  const deadline = Date.now() + patienceMs;
+  for (;;) {
+    let seen;
+    try {
+      seen = await condition();
+    } catch (error) {
+      if (!/context was destroyed|navigat|__stage|Cannot find context|has not loaded yet/i.test(error.message)) {
+        throw error;
+      }
+      seen = { done: false, value: error.message };
+    }
+    if (seen.done) {
+      return seen.value;
+    }
+    if (Date.now() > deadline) {
+      throw new Error(`${what} did not happen within ${patienceMs} ms: ${JSON.stringify(seen.value)}`);
+    }
+    await delay(25);
+  }
+}
+
+const order = ['loading', 'starting', 'running'];
 
 const requests = {
-  open,
-  async frame({ name }) {
-    needPage();
-    const frame = page.frame({ url: new RegExp(`/${name}$`) });
-    if (!frame) {
-      throw new Error(`no frame shows ${name}`);
+  async open({ page: name, clock = 'paused', view = {}, from = 'server', noWebGL = false, network = null, missing = [] }) {
+    if (!/^[\w.-]+\.html$/.test(name)) {
+      throw new Error(`not a page of the site: ${name}`);
     }
-    await frame.waitForLoadState('load');
-    target = frame;
-    return {};
+    if (page) {
+      await page.close();
+      page = null;
+    }
+    conditions = { clock, network, missing };
+    sent = [];
+    const browser = await engine(noWebGL);
+    page = await browser.newPage({ width: view.width || 1400, height: view.height || 1200, touch: view.touch });
+    const startedAt = Date.now();
+    await page.goto(from === 'file' ? pathToFileURL(join(site, name)).href : base + name);
+    return { loadedInMs: Date.now() - startedAt, view: page.view };
   },
   async advance({ ms }) {
-    needPage();
-    await page.clock.runFor(ms);
+    await askPatiently('advance', ms);
     return {};
   },
-  async title() {
-    const bar = needPage().locator('#title');
-    await bar.filter({ hasText: /\S/ }).waitFor({ timeout: 15000 });
-    return { title: await bar.textContent() };
-  },
-  // The screen's pixels where the canvas is, one for one: the canvas must
-  // lie on whole pixels, as the page lays it out.
-  async picture({ path }) {
-    const box = await needPage().locator('#canvas').boundingBox();
-    const size = await canvasSize();
-    if (![box.x, box.y, box.width, box.height].every(Number.isInteger) ||
-        box.width !== size.width || box.height !== size.height) {
-      throw new Error(`the canvas (${size.width} x ${size.height}) is shown at ${JSON.stringify(box)}`);
-    }
-    await page.screenshot({ path, type: 'png', clip: box, animations: 'allow', caret: 'initial', scale: 'css' });
-    return size;
-  },
-  async resize({ width, height, by }) {
-    const where = needPage();
-    if (by === 'button') {
-      await where.locator(`#sizes button[data-width="${width}"][data-height="${height}"]`).click();
-    } else if (by === 'drag') {
-      // The resize handle is the window's lower right corner; the window
-      // grows by as much as the canvas should.
-      const box = await where.locator('#window').boundingBox();
-      const now = await canvasSize();
-      const from = { x: box.x + box.width - 4, y: box.y + box.height - 4 };
-      await page.mouse.move(from.x, from.y);
-      await page.mouse.down();
-      await page.mouse.move(from.x + width - now.width, from.y + height - now.height, { steps: 8 });
-      await page.mouse.up();
-    } else {
-      throw new Error(`resize by what: ${by}`);
-    }
-    await where.waitForFunction(([w, h]) => {
-      const canvas = document.getElementById('canvas');
-      return canvas.width === w && canvas.height === h;
-    }, [width, height], { timeout: 15000 }).catch(async () => {
-      const seen = await canvasSize();
-      throw new Error(`the canvas did not become ${width} x ${height}; it is ${seen.width} x ${seen.height}`);
+  async wait({ for: wanted, frame }) {
+    return until(`the page's state ${wanted}`, async () => {
+      const state = frame ? await ask('state', frame) : await needPage().evaluate(domState);
+      const reached = order.indexOf(state.state) >= order.indexOf(wanted) || ['ended', 'failed'].includes(state.state);
+      return { done: reached, value: state };
     });
-    return canvasSize();
+  },
+  async title({ frame }) {
+    await requests.wait({ for: 'starting', frame });
+    return { title: await ask('text', '#title', frame) };
+  },
+  async picture({ path, frame }) {
+    const canvas = await ask('box', '#canvas', frame);
+    await ask('painted');
+    writeFileSync(path, await needPage().screenshot());
+    return { canvas, size: (await ask('state', frame)).canvas };
+  },
+  async resize({ width, height, by, frame }) {
+    // Whatever the last change set going (a scroll bar that came or went,
+    // a frame fitted to its window) is laid out before anything is aimed at.
+    await ask('painted');
+    const state = await ask('state', frame);
+    let scrolledBy = 0;
+    // A window shown smaller than its pixels can be dragged only to within
+    // a pixel of a size: the pointer moves in whole screen pixels.
+    let slack = 0;
+    if (by === 'button') {
+      const box = await ask('box', `#sizes button[data-width="${width}"][data-height="${height}"]`, frame);
+      await needPage().click(box.x + box.width / 2, box.y + box.height / 2, 'left');
+    } else {
+      // The grip is the window's lower right corner; the window grows by
+      // as much as the canvas should, at the scale it is shown. The grip
+      // where it has room to go: near the bottom of the screen to shrink
+      // the window, in the middle to grow it.
+      const client = await ask('box', '#client', frame);
+      const scale = client.width / state.canvas.width;
+      slack = scale < 1 ? 1 : 0;
+      const growing = height > state.canvas.height || width > state.canvas.width;
+      const grip = await ask('box', '#grip', frame, growing ? 'center' : 'end');
+      const from = { x: grip.x + grip.width - 8, y: grip.y + grip.height / 2 };
+      const to = {
+        x: from.x + (width - state.canvas.width) * scale,
+        y: from.y + (height - state.canvas.height) * scale,
+      };
+      // A finger, a pen or a mouse on the screen, as a person's would be.
+      const view = needPage().view;
+      if (to.x < 0 || to.y < 0 || to.x > view.width || to.y > view.height) {
+        throw new Error(`the grip would be dragged off the screen, to (${to.x}, ${to.y}), for ${width} x ${height}`);
+      }
+      const before = await ask('scrollY');
+      await needPage().drag(by, from, to);
+      scrolledBy = (await ask('scrollY')) - before;
+    }
+    const canvas = await until(`the canvas becoming ${width} x ${height}`, async () => {
+      const seen = (await ask('state', frame)).canvas;
+      return { done: Math.abs(seen.width - width) <= slack && Math.abs(seen.height - height) <= slack, value: seen };
+    }, 5000);
+    return { ...canvas, scrolledBy };
   },
   async key({ key }) {
-    needPage();
-    await page.keyboard.press(key);
+    await needPage().press(key);
     return {};
   },
-  async click({ x, y, button }) {
-    const box = await needPage().locator('#canvas').boundingBox();
-    await page.mouse.click(box.x + x, box.y + y, { button });
+  async click({ x, y, button = 'left', frame }) {
+    const box = await ask('box', '#canvas', frame);
+    await needPage().click(box.x + x, box.y + y, button);
     return {};
   },
-  async wheel() {
-    const box = await needPage().locator('#canvas').boundingBox();
-    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-    await page.mouse.wheel(0, 120);
-    await page.mouse.wheel(0, -120);
+  async press({ selector, by = 'mouse', frame }) {
+    await ask('painted');
+    const box = await ask('box', selector, frame);
+    const x = box.x + box.width / 2;
+    const y = box.y + box.height / 2;
+    if (by === 'touch') {
+      await needPage().tap(x, y);
+    } else {
+      await needPage().click(x, y, 'left');
+    }
+    // A tap's click comes after the browser has made a gesture of it.
+    await ask('painted');
     return {};
   },
-  async text({ selector }) {
-    return { text: await needPage().locator(selector).first().innerText() };
-  },
-  async ['start-again']() {
-    const loaded = page.waitForEvent('load');
-    await needPage().locator('#again').click();
-    await loaded;
+  async wheel({ frame }) {
+    const box = await ask('box', '#canvas', frame);
+    await needPage().wheel(box.x + box.width / 2, box.y + box.height / 2);
     return {};
   },
-  async state() {
-    const seen = await needPage().evaluate(() => ({
-      exitStatus: document.body.dataset.exitStatus ?? null,
-      ended: !document.getElementById('ended').hidden,
-      windowShown: !document.getElementById('window').hidden,
-      turns: window.__stage.turns,
-      timers: window.__stage.timers,
-      firstFrameAt: window.__stage.firstFrameAt,
-      now: performance.now(),
-    }));
-    return { ...seen, pageErrors };
+  async ['start-again']({ frame }) {
+    const box = await ask('box', '#again', frame);
+    await needPage().click(box.x + box.width / 2, box.y + box.height / 2, 'left');
+    // The page loads anew, with a new clock: wait until it is there.
+    await until('the page loading again', async () => {
+      try {
+        const state = await ask('state', frame);
+        return { done: state.state !== 'ended', value: state };
+      } catch (error) {
+        return { done: false, value: error.message };
+      }
+    });
+    return {};
+  },
+  async text({ selector, frame }) {
+    return { text: await ask('text', selector, frame) };
+  },
+  async attribute({ selector, name, frame }) {
+    return { value: await ask('attribute', selector, name, frame) };
+  },
+  async box({ selector, frame }) {
+    return ask('box', selector, frame);
+  },
+  async focused() {
+    return ask('focused');
+  },
+  async scroll() {
+    return { y: await ask('scrollY') };
+  },
+  async state({ frame }) {
+    const page = needPage();
+    const state = frame || (await page.evaluate(domState)).instrumented ? await ask('state', frame) : await page.evaluate(domState);
+    return { ...state, messages: page.messages.slice() };
+  },
+  // Nothing focused, and the next Tab starts from the top of the page.
+  // (A mark at the top takes the focus and goes: the browsers start the
+  // next Tab from where the focus was last.)
+  async blur() {
+    await needPage().evaluate(`(() => {
+      const mark = document.createElement('span');
+      mark.tabIndex = -1;
+      document.body.prepend(mark);
+      mark.focus();
+      mark.remove();
+    })()`);
+    return {};
+  },
+  async timeline() {
+    return ask('timeline');
+  },
+  async overflow() {
+    return { pixels: await ask('overflow') };
+  },
+  async axe({ frame }) {
+    const where = frame ? `document.querySelector('iframe[src="${frame}"]').contentWindow` : 'window';
+    const results = await needPage().evaluate(`(async () => {
+      const view = ${where};
+      if (!view.axe) {
+        await new Promise((done, fail) => {
+          const script = view.document.createElement('script');
+          script.src = '/__stage/axe.js';
+          script.onload = done;
+          script.onerror = () => fail(new Error('axe-core did not load'));
+          view.document.head.appendChild(script);
+        });
+      }
+      const results = await view.axe.run(view.document, { iframes: false, resultTypes: ['violations'] });
+      return results.violations.map((v) => ({
+        id: v.id, impact: v.impact, help: v.help,
+        targets: v.nodes.map((node) => node.target.join(' ')).slice(0, 5),
+      }));
+    })()`, { patienceMs: 120000 });
+    return { violations: results };
   },
   async weight() {
-    needPage();
-    const files = [];
-    for (const response of responses) {
-      const url = new URL(response.url());
-      if (!url.href.startsWith(base) || response.status() !== 200) {
-        continue;
-      }
-      const body = await response.body();
-      files.push({ path: url.pathname.slice(1), bytes: body.length, gzipped: gzipSync(body, { level: 9 }).length });
-    }
-    return { files };
+    return { files: sent.filter((file) => !file.path.startsWith('__stage/')) };
+  },
+  async engine() {
+    const browser = await engine(false);
+    return { name: browser.name, version: browser.version };
   },
 };
 
@@ -280,11 +424,19 @@ for await (const line of input) {
     if (!handler) {
       throw new Error(`no such request: ${request.do}`);
     }
-    answer = await handler(request);
+    answer = (await handler(request)) ?? {};
   } catch (error) {
-    answer = { error: error.message.split('\n')[0] };
+    answer = { error: String(error.message || error).split('\n')[0] };
   }
-  process.stdout.write(JSON.stringify(answer) + '\n');
+  process.stdout.write(`${JSON.stringify(answer)}\n`);
 }
-await browser.close();
+if (page) {
+  await page.close().catch(() => {});
+}
+for (const browser of Object.values(engines)) {
+  await browser.close().catch(() => {});
+}
+if (display) {
+  display.stop();
+}
 server.close();

@@ -1,424 +1,121 @@
 #include "browser_stage.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
-
-#include "child_process.h"
+#include <utility>
+#include <vector>
 
 namespace browser {
 
-// --- JSON ---------------------------------------------------------------------
-
-bool Json::boolean() const
+Stage::Stage(const std::string& siteFolder, const std::string& engine)
+    : engine_(engine), picturePath_(xstage::makeTemporaryFile("browser-picture"))
 {
-    if (kind_ != Kind::boolean) {
-        throw std::runtime_error("not true or false: " + text);
-    }
-    return boolean_;
-}
-
-double Json::number() const
-{
-    if (kind_ != Kind::number) {
-        throw std::runtime_error("not a number: " + text);
-    }
-    return number_;
-}
-
-const std::string& Json::string() const
-{
-    if (kind_ != Kind::string) {
-        throw std::runtime_error("not a string: " + text);
-    }
-    return string_;
-}
-
-const std::vector<Json>& Json::array() const
-{
-    if (kind_ != Kind::array) {
-        throw std::runtime_error("not an array: " + text);
-    }
-    return array_;
-}
-
-bool Json::has(const std::string& key) const
-{
-    return kind_ == Kind::object && object_.count(key) > 0;
-}
-
-const Json& Json::operator[](const std::string& key) const
-{
-    if (!has(key)) {
-        throw std::runtime_error("no \"" + key + "\" in " + text);
-    }
-    return object_.at(key);
-}
-
-class JsonParser {
-public:
-    explicit JsonParser(const std::string& text) : text_(text) {}
-
-    Json document()
-    {
-        Json value = parseValue();
-        skipSpace();
-        if (at_ != text_.size()) {
-            fail("text after the value");
-        }
-        return value;
-    }
-
-private:
-    const std::string& text_;
-    std::size_t at_ = 0;
-
-    [[noreturn]] void fail(const std::string& what) const
-    {
-        throw std::runtime_error("bad JSON (" + what + ") at " + std::to_string(at_) + " of: " + text_);
-    }
-
-    void skipSpace()
-    {
-        while (at_ < text_.size() && std::strchr(" \t\r\n", text_[at_]) != nullptr) {
-            ++at_;
-        }
-    }
-
-    bool take(const char* word)
-    {
-        const std::size_t length = std::strlen(word);
-        if (text_.compare(at_, length, word) == 0) {
-            at_ += length;
-            return true;
-        }
-        return false;
-    }
-
-    // Recursive as JSON is; the stage's answers nest a few levels deep.
-    Json parseValue()  // NOLINT(misc-no-recursion)
-    {
-        skipSpace();
-        const std::size_t start = at_;
-        Json value;
-        if (at_ >= text_.size()) {
-            fail("end of text");
-        }
-        const char c = text_[at_];
-        if (c == '{') {
-            value.kind_ = Json::Kind::object;
-            ++at_;
-            skipSpace();
-            if (!take("}")) {
-                do {
-                    skipSpace();
-                    const std::string key = parseString();
-                    skipSpace();
-                    if (!take(":")) {
-                        fail("no colon");
-                    }
-                    value.object_[key] = parseValue();
-                    skipSpace();
-                } while (take(","));
-                if (!take("}")) {
-                    fail("no closing brace");
-                }
-            }
-        } else if (c == '[') {
-            value.kind_ = Json::Kind::array;
-            ++at_;
-            skipSpace();
-            if (!take("]")) {
-                do {
-                    value.array_.push_back(parseValue());
-                    skipSpace();
-                } while (take(","));
-                if (!take("]")) {
-                    fail("no closing bracket");
-                }
-            }
-        } else if (c == '"') {
-            value.kind_ = Json::Kind::string;
-            value.string_ = parseString();
-        } else if (take("true") || take("false")) {
-            value.kind_ = Json::Kind::boolean;
-            value.boolean_ = text_[start] == 't';
-        } else if (take("null")) {
-            value.kind_ = Json::Kind::null;
-        } else {
-            char* end = nullptr;
-            value.number_ = std::strtod(text_.c_str() + at_, &end);
-            if (end == text_.c_str() + at_) {
-                fail("not a value");
-            }
-            value.kind_ = Json::Kind::number;
-            at_ = static_cast<std::size_t>(end - text_.c_str());
-        }
-        value.text = text_.substr(start, at_ - start);
-        return value;
-    }
-
-    std::string parseString()
-    {
-        if (!take("\"")) {
-            fail("no string");
-        }
-        std::string out;
-        while (at_ < text_.size() && text_[at_] != '"') {
-            char c = text_[at_++];
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (at_ >= text_.size()) {
-                fail("escape at the end");
-            }
-            c = text_[at_++];
-            switch (c) {
-                case 'n':
-                    out += '\n';
-                    break;
-                case 't':
-                    out += '\t';
-                    break;
-                case 'r':
-                    out += '\r';
-                    break;
-                case 'b':
-                    out += '\b';
-                    break;
-                case 'f':
-                    out += '\f';
-                    break;
-                case 'u': {
-                    if (at_ + 4 > text_.size()) {
-                        fail("short \\u escape");
-                    }
-                    const unsigned long code = std::strtoul(text_.substr(at_, 4).c_str(), nullptr, 16);
-                    at_ += 4;
-                    // The stage writes non-ASCII letters as they are; an escape is
-                    // a control character or one in the Basic Multilingual Plane.
-                    if (code < 0x80) {
-                        out += static_cast<char>(code);
-                    } else if (code < 0x800) {
-                        out += static_cast<char>(0xC0 | (code >> 6));
-                        out += static_cast<char>(0x80 | (code & 0x3F));
-                    } else {
-                        out += static_cast<char>(0xE0 | (code >> 12));
-                        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                        out += static_cast<char>(0x80 | (code & 0x3F));
-                    }
-                    break;
-                }
-                default:
-                    out += c;
-                    break;  // \" \\ \/
-            }
-        }
-        if (!take("\"")) {
-            fail("unterminated string");
-        }
-        return out;
-    }
-};
-
-Json Json::parse(const std::string& text)
-{
-    return JsonParser(text).document();
-}
-
-std::string jsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            const char* hex = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[(c >> 4) & 0xF];
-            out += hex[c & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-// --- the stage ----------------------------------------------------------------
-
-Stage::Stage(const std::string& siteFolder, const std::string& chromiumPath)
-    : errorPath_(xstage::makeTemporaryFile("browser-stage-errors")),
-      picturePath_(xstage::makeTemporaryFile("browser-picture"))
-{
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) {
-        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-    }
-    pid_ = fork();
-    if (pid_ < 0) {
-        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-    }
-    if (pid_ == 0) {
-        // A group of its own, so that the browser's processes end with it.
-        setpgid(0, 0);
-        dup2(in[0], STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        const int errors = ::open(errorPath_.c_str(), O_WRONLY | O_TRUNC);
-        if (errors >= 0) {
-            dup2(errors, STDERR_FILENO);
-        }
-        for (const int fd : {in[0], in[1], out[0], out[1], errors}) {
-            close(fd);
-        }
-        execl(NODE_PROGRAM, NODE_PROGRAM, BROWSER_STAGE_PATH, siteFolder.c_str(), chromiumPath.c_str(),
-              static_cast<char*>(nullptr));
-        const std::string failure = std::string("cannot run ") + NODE_PROGRAM + ": " + std::strerror(errno) + "\n";
-        // The child may only write and exit here; what it wrote is read
-        // into the failure message, so a short write loses words, no more.
-        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, failure.data(), failure.size());
-        _exit(127);
-    }
-    setpgid(pid_, pid_);
-    close(in[0]);
-    close(out[1]);
-    toStage_ = in[1];
-    fromStage_ = out[0];
-    fcntl(toStage_, F_SETFD, FD_CLOEXEC);
-    fcntl(fromStage_, F_SETFD, FD_CLOEXEC);
+    xstage::ChildProcess::Options options;
+    options.arguments = {BROWSER_STAGE_PATH, siteFolder, engine};
+    options.conversation = true;
+    process_ = std::make_unique<xstage::ChildProcess>(NODE_PROGRAM, options);
 }
 
 Stage::~Stage()
 {
-    // The end of its input tells the stage to close the browser; a stage
-    // that does not end soon after is ended with its whole group.
-    close(toStage_);
-    close(fromStage_);
-    int status = 0;
-    for (int waited = 0; waited < 100; ++waited) {
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            kill(-pid_, SIGKILL);  // anything of the browser's left behind
-            removeFiles();
-            return;
-        }
-        usleep(100 * 1000);
-    }
-    kill(-pid_, SIGKILL);
-    waitpid(pid_, &status, 0);
-    removeFiles();
-}
-
-void Stage::removeFiles() const
-{
+    // The end of its input tells the stage to close its browsers, which
+    // run in process groups of their own; one that does not end soon after
+    // is ended with its whole group.
+    process_->closeInput();
+    process_->waitForExit(std::chrono::seconds(20));
+    process_.reset();
     std::error_code ignored;
-    std::filesystem::remove(errorPath_, ignored);
     std::filesystem::remove(picturePath_, ignored);
 }
 
 std::string Stage::errors() const
 {
-    std::ifstream file(errorPath_);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str().empty() ? "the stage wrote nothing to its standard error"
-                              : "the stage's standard error:\n" + text.str();
+    const std::string text = process_->output();
+    return text.empty() ? "the stage wrote nothing to its standard error" : "the stage's standard error:\n" + text;
 }
 
-Json Stage::ask(const std::string& request)
+Json Stage::ask(const Json& request)
 {
-    const std::string line = request + "\n";
-    std::size_t written = 0;
-    while (written < line.size()) {
-        const ssize_t n = write(toStage_, line.data() + written, line.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            throw std::runtime_error("the stage took no request " + request + "; " + errors());
-        }
-        written += static_cast<std::size_t>(n);
+    const std::string line = request.dump();
+    try {
+        process_->send(line + "\n");
+    } catch (const std::exception& error) {
+        throw std::runtime_error("the " + engine_ + " stage took no request " + line + ": " + error.what());
     }
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    std::size_t end;
-    while ((end = pending_.find('\n')) == std::string::npos) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            throw std::runtime_error("no answer to " + request + " within " + std::to_string(kPatience.count()) +
-                                     " ms; " + errors());
-        }
-        pollfd ready{fromStage_, POLLIN, 0};
-        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-            continue;
-        }
-        char buffer[65536];
-        const ssize_t n = read(fromStage_, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            throw std::runtime_error("the stage ended without answering " + request + "; " + errors());
-        }
-        pending_.append(buffer, static_cast<std::size_t>(n));
+    std::optional<std::string> answerText;
+    try {
+        answerText = process_->receiveLine(kPatience);
+    } catch (const std::exception& error) {
+        throw std::runtime_error("the " + engine_ + " stage ended without answering " + line + ": " + error.what());
     }
-    const std::string answerText = pending_.substr(0, end);
-    pending_.erase(0, end + 1);
-    Json answer = Json::parse(answerText);
-    if (answer.has("error")) {
-        throw std::runtime_error("the stage could not do " + request + ": " + answer["error"].string());
+    if (!answerText) {
+        throw std::runtime_error("no answer to " + line + " within " + std::to_string(kPatience.count()) +
+                                 " ms from the " + engine_ + " stage; " + errors());
+    }
+    Json answer = Json::parse(*answerText);
+    if (answer.contains("error")) {
+        throw std::runtime_error("the " + engine_ + " stage could not do " + line + ": " +
+                                 answer["error"].get<std::string>());
     }
     return answer;
 }
 
-void Stage::open(const std::string& page, bool clockPaused)
+Json Stage::open(const std::string& page, const View& view, Json extra)
 {
-    ask(R"({"do": "open", "page": )" + jsonString(page) + R"(, "clock": ")" + (clockPaused ? "paused" : "running") +
-        "\"}");
+    extra["do"] = "open";
+    extra["page"] = page;
+    extra["view"] = {{"width", view.width}, {"height", view.height}, {"touch", view.touch}};
+    return ask(extra);
 }
 
 void Stage::advance(int milliseconds)
 {
-    ask(R"({"do": "advance", "ms": )" + std::to_string(milliseconds) + "}");
+    ask({{"do", "advance"}, {"ms", milliseconds}});
 }
 
-std::string Stage::title()
+std::string Stage::title(const std::string& frame)
 {
-    return ask(R"({"do": "title"})")["title"].string();
+    return ask({{"do", "title"}, {"frame", frame}})["title"].get<std::string>();
 }
 
-xstage::Image Stage::picture()
+xstage::Image Stage::picture(const std::string& frame)
 {
-    ask(R"({"do": "picture", "path": )" + jsonString(picturePath_) + "}");
-    return loadPng(picturePath_);
+    const Json answer = ask({{"do", "picture"}, {"path", picturePath_}, {"frame", frame}});
+    const Json& box = answer["canvas"];
+    const Json& size = answer["size"];
+    const auto whole = [](const Json& value) { return value.is_number_integer(); };
+    if (!whole(box["x"]) || !whole(box["y"]) || box["width"] != size["width"] || box["height"] != size["height"]) {
+        throw std::runtime_error("the canvas, " + size.dump() + ", is not shown one pixel for one: " + box.dump());
+    }
+    return crop(loadPng(picturePath_), box["x"].get<int>(), box["y"].get<int>(), box["width"].get<int>(),
+                box["height"].get<int>());
 }
 
-void Stage::resize(int width, int height, const std::string& by)
+Json Stage::resize(int width, int height, const std::string& by, const std::string& frame)
 {
-    ask(R"({"do": "resize", "width": )" + std::to_string(width) + R"(, "height": )" + std::to_string(height) +
-        R"(, "by": )" + jsonString(by) + "}");
+    return ask({{"do", "resize"}, {"width", width}, {"height", height}, {"by", by}, {"frame", frame}});
 }
 
 void Stage::key(const std::string& key)
 {
-    ask(R"({"do": "key", "key": )" + jsonString(key) + "}");
+    ask({{"do", "key"}, {"key", key}});
 }
 
-Json Stage::state()
+void Stage::press(const std::string& selector, const std::string& by, const std::string& frame)
 {
-    return ask(R"({"do": "state"})");
+    ask({{"do", "press"}, {"selector", selector}, {"by", by}, {"frame", frame}});
+}
+
+Json Stage::state(const std::string& frame)
+{
+    return ask({{"do", "state"}, {"frame", frame}});
+}
+
+Json Stage::focused()
+{
+    return ask({{"do", "focused"}});
 }
 
 xstage::Image loadPng(const std::string& path)
@@ -442,6 +139,26 @@ xstage::Image loadPng(const std::string& path)
         image.pixels[i] = {bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]};
     }
     return image;
+}
+
+xstage::Image crop(const xstage::Image& image, int left, int top, int width, int height)
+{
+    if (left < 0 || top < 0 || width < 0 || height < 0 || left + width > image.width ||
+        top + height > image.height) {
+        throw std::runtime_error("the box " + std::to_string(width) + " x " + std::to_string(height) + " at (" +
+                                 std::to_string(left) + ", " + std::to_string(top) + ") is not inside the " +
+                                 std::to_string(image.width) + " x " + std::to_string(image.height) + " picture");
+    }
+    xstage::Image part;
+    part.width = width;
+    part.height = height;
+    part.pixels.reserve(static_cast<std::size_t>(width) * height);
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
+            part.pixels.push_back(image.at(x, y));
+        }
+    }
+    return part;
 }
 
 }  // namespace browser

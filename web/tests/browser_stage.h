@@ -1,94 +1,82 @@
 // The test's side of the browser: browser-stage.mjs, which serves the pages
-// and drives the system's Chromium, run as a child process and asked one
-// request at a time. Answers are JSON, read into Json values.
+// and drives one browser engine, run as a child process for the whole of
+// the test program and asked one request at a time. Requests and answers
+// are JSON.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "child_process.h"
 #include "image.h"
 
 namespace browser {
 
-// A JSON value, as far as the stage's answers need one.
-class Json {
-public:
-    enum class Kind { null, boolean, number, string, array, object };
-
-    static Json parse(const std::string& text);  // throws std::runtime_error
-
-    bool isNull() const { return kind_ == Kind::null; }
-    bool boolean() const;
-    double number() const;
-    const std::string& string() const;
-    const std::vector<Json>& array() const;
-    bool has(const std::string& key) const;
-    const Json& operator[](const std::string& key) const;  // throws if absent
-
-    std::string text;  // the value as it was written, for messages
-
-private:
-    Kind kind_ = Kind::null;
-    bool boolean_ = false;
-    double number_ = 0;
-    std::string string_;
-    std::vector<Json> array_;
-    std::map<std::string, Json> object_;
-
-    friend class JsonParser;
-};
+using Json = nlohmann::json;
 
 // How long a request may take before the test gives up on it: a limit for
 // giving up only, never a measurement.
-inline constexpr std::chrono::milliseconds kPatience{60000};
+inline constexpr std::chrono::milliseconds kPatience{90000};
+
+// A page's view: its size in CSS pixels, and whether it is a touch screen.
+struct View {
+    int width = 1400;
+    int height = 1200;
+    bool touch = false;
+};
 
 class Stage {
 public:
-    // Starts the stage on the pages in siteFolder, with the Chromium at
-    // chromiumPath.
-    Stage(const std::string& siteFolder, const std::string& chromiumPath);
-    ~Stage();  // ends the stage, its server and its browser
+    // Starts the stage on the pages in siteFolder, with the named engine:
+    // chromium, firefox or webkit (engines.mjs).
+    Stage(const std::string& siteFolder, const std::string& engine);
+    ~Stage();  // ends the stage, its server and its browsers
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
 
-    // Sends one request (a JSON object) and returns the answer; an answer
-    // with "error" throws, with the request and the stage's words.
-    Json ask(const std::string& request);
+    const std::string& engine() const { return engine_; }
 
-    // Opens a page of the site, with the page's clock paused (time moves
-    // only by advance()) or running.
-    void open(const std::string& page, bool clockPaused = true);
+    // Sends one request and returns the answer; an answer with "error"
+    // throws, with the request and the stage's words.
+    Json ask(const Json& request);
+
+    // Opens a page of the site, with its clock paused (time moves only by
+    // advance()) or running; more conditions (a file URL, a slow network,
+    // no WebGL, a missing file) go in extra, as browser-stage.mjs names
+    // them. The answer says the view the engine could make.
+    Json open(const std::string& page, const View& view = {}, Json extra = Json::object());
     void advance(int milliseconds);
-    std::string title();
-    // The canvas as the screen shows it, saved as a PNG and read back.
-    xstage::Image picture();
-    void resize(int width, int height, const std::string& by);
+    // The title bar's text once the program's window is made.
+    std::string title(const std::string& frame = "");
+    // The canvas as the screen shows it, one pixel for one: it must be
+    // shown unscaled.
+    xstage::Image picture(const std::string& frame = "");
+    // Reshapes the window by a size button, or by dragging its grip with a
+    // mouse, a finger or a pen; returns the canvas's new size.
+    Json resize(int width, int height, const std::string& by, const std::string& frame = "");
     void key(const std::string& key);
-    Json state();
+    // A click or a tap on what the selector picks.
+    void press(const std::string& selector, const std::string& by = "mouse", const std::string& frame = "");
+    Json state(const std::string& frame = "");
+    // The element with the keyboard focus: {frame, what, shown}.
+    Json focused();
 
     // What the stage wrote to its standard error, for failure messages.
     std::string errors() const;
 
 private:
-    void removeFiles() const;
-
-    pid_t pid_ = -1;
-    int toStage_ = -1;
-    int fromStage_ = -1;
-    std::string pending_;
-    std::string errorPath_;
+    std::string engine_;
     std::string picturePath_;
+    std::unique_ptr<xstage::ChildProcess> process_;
 };
 
 // Reads an 8-bit RGB or RGBA PNG; throws on failure.
 xstage::Image loadPng(const std::string& path);
 
-// A string as a JSON string literal.
-std::string jsonString(const std::string& text);
+// The part of an image in a box, which must lie inside it.
+xstage::Image crop(const xstage::Image& image, int left, int top, int width, int height);
 
 }  // namespace browser

@@ -1,6 +1,8 @@
 // How heavy each program's page is, and how soon each shows its first
-// frame, in the browser and on the desktop, measured in the same run. A
-// benchmark, not a test: it reports figures and checks none.
+// frame: on the desktop, and in each browser engine, measured in the same
+// run; and on a slow link (400 ms each way, 400 kbit/s), how soon the page
+// says it is loading, and how soon the program draws. A benchmark, not a
+// test: it reports figures and checks none.
 //
 //     build/web/tests/web_benchmark
 //
@@ -10,9 +12,12 @@
 // window on a virtual X server already running (so with the time the
 // harness takes to notice). Browser: from the page's navigation to the
 // program's first draw call, as the page's own clock tells it, with the
-// browser already running.
+// browser already running. The loading note shows at the page's first
+// paint with content (the Paint Timing API, where the engine has it).
 
 #include <chrono>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -27,10 +32,22 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using browser::Json;
+
+// One stage for each engine, for the whole run.
+browser::Stage& stageFor(const std::string& engine)
+{
+    static std::map<std::string, std::unique_ptr<browser::Stage>> stages;
+    auto& stage = stages[engine];
+    if (!stage) {
+        stage = std::make_unique<browser::Stage>(SITE_PATH, engine);
+    }
+    return *stage;
+}
 
 void DesktopFirstFrame(benchmark::State& state, const char* programPath)
 {
-    while (state.KeepRunning()) {
+    for (auto _ : state) {
         xstage::VirtualDisplay display;
         xstage::XClient client(display.name());
         const auto started = Clock::now();
@@ -42,37 +59,56 @@ void DesktopFirstFrame(benchmark::State& state, const char* programPath)
     }
 }
 
-void BrowserFirstFrame(benchmark::State& state, const char* page)
+// The page's timeline once every program on it has drawn its first frame.
+Json drawn(browser::Stage& stage)
 {
-    browser::Stage stage(SITE_PATH, CHROMIUM_PATH);
-    while (state.KeepRunning()) {
-        stage.open(page, false);
-        browser::Json seen = stage.state();
-        while (seen["firstFrameAt"].isNull()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            seen = stage.state();
-        }
-        state.SetIterationTime(seen["firstFrameAt"].number() / 1000.0);
+    Json seen = stage.ask({{"do", "timeline"}});
+    for (int tries = 0; seen["allDrawnMs"].is_null() && tries < 6000; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        seen = stage.ask({{"do", "timeline"}});
+    }
+    return seen;
+}
+
+void BrowserFirstFrame(benchmark::State& state, const char* engine, const char* page)
+{
+    browser::Stage& stage = stageFor(engine);
+    for (auto _ : state) {
+        stage.open(page, {}, {{"clock", "running"}});
+        state.SetIterationTime(drawn(stage)["allDrawnMs"].get<double>() / 1000.0);
     }
 }
 
-// The page's files as the browser fetched them, gzipped: HTML, CSS, the
-// page's JavaScript, the program's JavaScript and WebAssembly.
+// On a slow link: the first frame's time, and the loading note's.
+void SlowLink(benchmark::State& state, const char* engine, const char* page)
+{
+    browser::Stage& stage = stageFor(engine);
+    double note = 0;
+    for (auto _ : state) {
+        stage.open(page, {}, {{"clock", "running"}, {"network", {{"latencyMs", 400}, {"kbps", 400}}}});
+        const Json seen = drawn(stage);
+        state.SetIterationTime(seen["allDrawnMs"].get<double>() / 1000.0);
+        note = seen["firstPaintMs"].is_null() ? -1 : seen["firstPaintMs"].get<double>();
+    }
+    state.counters["loading_note_ms"] = note;
+}
+
+// The page's files as the server sent them: gzipped where the browser
+// accepts it, as every engine does.
 void PageWeight(benchmark::State& state, const char* page)
 {
-    browser::Stage stage(SITE_PATH, CHROMIUM_PATH);
-    double gzipped = 0, bytes = 0;
-    while (state.KeepRunning()) {
-        stage.open(page, false);
-        stage.title();
-        gzipped = bytes = 0;
-        for (const browser::Json& file : stage.ask(R"({"do": "weight"})")["files"].array()) {
-            gzipped += file["gzipped"].number();
-            bytes += file["bytes"].number();
+    browser::Stage& stage = stageFor("chromium");
+    double bytes = 0;
+    for (auto _ : state) {
+        stage.open(page, {}, {{"clock", "running"}});
+        drawn(stage);
+        bytes = 0;
+        const Json weight = stage.ask({{"do", "weight"}});
+        for (const Json& file : weight["files"]) {
+            bytes += file["bytes"].get<double>();
         }
     }
-    state.counters["gzipped_KB"] = gzipped / 1000;
-    state.counters["uncompressed_KB"] = bytes / 1000;
+    state.counters["gzipped_KB"] = bytes / 1000;
 }
 
 }  // namespace
@@ -83,17 +119,27 @@ BENCHMARK_CAPTURE(DesktopFirstFrame, spinwire, SPINWIRE_PATH)
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BrowserFirstFrame, spinwire, "spinwire.html")
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DesktopFirstFrame, gableshift, GABLESHIFT_PATH)
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BrowserFirstFrame, gableshift, "gableshift.html")
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond);
+// In each engine: Chromium, Firefox, WebKitGTK.
+#define EACH_ENGINE(what, name, page, times)                                                                \
+    BENCHMARK_CAPTURE(what, chromium_##name, "chromium", page)                                             \
+        ->UseManualTime()                                                                                   \
+        ->Iterations(times)                                                                                 \
+        ->Unit(benchmark::kMillisecond);                                                                    \
+    BENCHMARK_CAPTURE(what, firefox_##name, "firefox", page)                                               \
+        ->UseManualTime()                                                                                   \
+        ->Iterations(times)                                                                                 \
+        ->Unit(benchmark::kMillisecond);                                                                    \
+    BENCHMARK_CAPTURE(what, webkit_##name, "webkit", page)                                                 \
+        ->UseManualTime()                                                                                   \
+        ->Iterations(times)                                                                                 \
+        ->Unit(benchmark::kMillisecond)
+EACH_ENGINE(BrowserFirstFrame, spinwire, "spinwire.html", 10);
+EACH_ENGINE(BrowserFirstFrame, gableshift, "gableshift.html", 10);
+EACH_ENGINE(SlowLink, spinwire, "spinwire.html", 3);
+EACH_ENGINE(SlowLink, turn_first_lesson, "turn-first.html", 3);
 
 BENCHMARK_MAIN();

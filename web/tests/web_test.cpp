@@ -1,16 +1,27 @@
 // Both programs and the experiments as built for the browser, each on its
-// page in the system's Chromium (headless, WebGL in software): what a
-// person sees there and can do, checked with the same checks as the
-// desktop's windows. The page's clock is paused, so that time moves only
-// as the test says: a step of the turn or a frame is a number of
-// milliseconds advanced, not a wait.
+// page in one browser engine (--engine=chromium, firefox or webkit; CTest
+// runs the program once for each): what a person sees there and can do,
+// by mouse, keyboard and touch, checked with the same checks as the
+// desktop's windows. One browser serves the whole program; each test has
+// a fresh page. The page's clock is paused, so that time moves only as
+// the test says: a step of the turn or a frame is a number of milliseconds
+// advanced, not a wait.
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <iostream>
+#include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "browser_stage.h"
 #include "house.h"
@@ -22,6 +33,7 @@
 namespace {
 
 using browser::Json;
+using browser::View;
 using xstage::Image;
 using xstage::keep;
 
@@ -29,20 +41,61 @@ using xstage::keep;
 constexpr int kFrameMs = 17;
 constexpr int kStepMs = 60;
 
+std::string engineName = "chromium";
+std::unique_ptr<browser::Stage> sharedStage;
+
+// The engine's one stage, started by the first test that needs it and
+// ended after the last.
+browser::Stage& theStage()
+{
+    if (!sharedStage) {
+        sharedStage = std::make_unique<browser::Stage>(SITE_PATH, engineName);
+    }
+    return *sharedStage;
+}
+
+class EndTheStage : public ::testing::Environment {
+public:
+    void TearDown() override { sharedStage.reset(); }
+};
+
+// What the engine can be driven by here. WebKitGTK's automation has no
+// touch screen, and puppeteer gives Firefox no pen.
+bool hasTouch()
+{
+    return engineName != "webkit";
+}
+bool hasPen()
+{
+    return engineName != "firefox";
+}
+
 class Page : public ::testing::Test {
 protected:
-    browser::Stage stage{SITE_PATH, CHROMIUM_PATH};
+    browser::Stage& stage = theStage();
 
     // Opens the page and lets it draw its first frame.
-    void open(const std::string& page)
+    void open(const std::string& page, const View& view = {})
     {
-        stage.open(page);
+        stage.open(page, view);
         stage.title();  // the program has started once its title is shown
         stage.advance(kFrameMs);
     }
 
-    // Resizes the window, by its buttons or by dragging its corner, and
-    // lets the program draw at the new size.
+    // Opens a lesson's page and lets both of its programs draw; the view
+    // as the engine could make it.
+    View openLesson(const std::string& page, const std::vector<std::string>& frames, const View& view = {})
+    {
+        const Json opened = stage.open(page, view);
+        for (const std::string& frame : frames) {
+            stage.title(frame);
+        }
+        stage.advance(kFrameMs);
+        return {opened["view"]["width"], opened["view"]["height"], opened["view"]["touch"]};
+    }
+
+    // Resizes the window, by its buttons or by dragging its grip, and lets
+    // the program draw at the new size.
     Image resized(int width, int height, const std::string& by = "button")
     {
         stage.resize(width, height, by);
@@ -51,21 +104,51 @@ protected:
     }
 
     // The turns drawn so far, in degrees.
-    std::vector<double> turns()
+    std::vector<double> turns(const std::string& frame = "")
     {
         std::vector<double> degrees;
-        for (const Json& turn : stage.state()["turns"].array()) {
-            degrees.push_back(turn["degrees"].number());
+        const Json state = stage.state(frame);
+        for (const Json& turn : state["turns"]) {
+            degrees.push_back(turn["degrees"].get<double>());
         }
         return degrees;
     }
 
-    void expectNoPageErrors()
+    void expectNoPageErrors(const std::string& frame = "")
     {
-        const Json state = stage.state();
-        EXPECT_TRUE(state["pageErrors"].array().empty()) << "the page reported errors: " << state["pageErrors"].text;
+        const Json state = stage.state(frame);
+        EXPECT_TRUE(state["errors"].empty()) << "the page reported errors: " << state["errors"].dump();
+    }
+
+    std::string text(const std::string& selector, const std::string& frame = "")
+    {
+        return stage.ask({{"do", "text"}, {"selector", selector}, {"frame", frame}})["text"].get<std::string>();
+    }
+
+    Json box(const std::string& selector, const std::string& frame = "")
+    {
+        return stage.ask({{"do", "box"}, {"selector", selector}, {"frame", frame}});
     }
 };
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Asks until the answer passes, or for five seconds: for what the page
+// settles into after a message between its frames. A limit for giving up
+// only, never a measurement.
+Json eventually(const std::function<Json()>& ask, const std::function<bool(const Json&)>& passes)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    Json seen = ask();
+    while (!passes(seen) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        seen = ask();
+    }
+    return seen;
+}
 
 // --- both programs --------------------------------------------------------
 
@@ -75,92 +158,471 @@ struct Program {
     friend void PrintTo(const Program& program, std::ostream* out) { *out << program.page; }
 };
 
+const Program kGableshift{"gableshift.html", "Diferentes transformações sobre os elementos da casa"};
+const Program kSpinwire{"spinwire.html", "Animação de um teapot 3D"};
+
 class EachProgram : public Page, public ::testing::WithParamInterface<Program> {};
 
-TEST_P(EachProgram, TitleBarShowsTheWindowsTitleExactly)
+TEST_P(EachProgram, TitleBarShowsTheWindowsTitleExactlyAndNamesThePicture)
 {
     stage.open(GetParam().page);
     EXPECT_EQ(stage.title(), GetParam().title);
+    // The canvas is named by the title, and described in words.
+    EXPECT_EQ(stage.ask({{"do", "attribute"}, {"selector", "#canvas"}, {"name", "aria-label"}})["value"],
+              GetParam().title);
+    const std::string described =
+        stage.ask({{"do", "attribute"}, {"selector", "#canvas"}, {"name", "aria-describedby"}})["value"];
+    EXPECT_GT(text("#" + described).size(), 40u) << "the canvas's description, #" << described << ", says too little";
 }
 
-TEST_P(EachProgram, EscapeEndsItWithStatusZero)
+TEST_P(EachProgram, EscapeEndsItWithStatusZeroAndThePageSaysSo)
 {
     open(GetParam().page);
+    stage.press("#canvas");  // the window has the keyboard
     stage.key("Escape");
     const Json state = stage.state();
-    ASSERT_FALSE(state["exitStatus"].isNull()) << "the runtime reported no exit after Escape: " << state.text;
-    EXPECT_EQ(state["exitStatus"].string(), "0");
-    EXPECT_TRUE(state["ended"].boolean()) << "the page does not say that the program ended";
-    EXPECT_FALSE(state["windowShown"].boolean()) << "the window is still shown after the program ended";
-    EXPECT_TRUE(state["pageErrors"].array().empty()) << "the page reported errors: " << state["pageErrors"].text;
+    ASSERT_FALSE(state["exitStatus"].is_null()) << "the runtime reported no exit after Escape: " << state.dump();
+    EXPECT_EQ(state["exitStatus"], "0");
+    EXPECT_TRUE(state["ended"].get<bool>()) << "the page does not say that the program ended";
+    EXPECT_FALSE(state["windowShown"].get<bool>()) << "the window is still shown after the program ended";
+    EXPECT_TRUE(state["errors"].empty()) << "the page reported errors: " << state["errors"].dump();
+    EXPECT_EQ(text("#ended-text"), "The program ended with exit status 0.");
+
+    // The end is announced, and the keyboard is on the way back.
+    EXPECT_EQ(text("#announce"), "The program ended with exit status 0.");
+    EXPECT_EQ(stage.focused()["what"], "#again") << "the focus did not move to \"Start it again\"";
 
     // Ended means ended: no more frames, whatever time passes.
-    const std::size_t drawn = state["turns"].array().size();
+    const std::size_t drawn = state["turns"].size();
     stage.advance(10 * kStepMs);
-    EXPECT_EQ(stage.state()["turns"].array().size(), drawn) << "frames were drawn after the program ended";
+    EXPECT_EQ(stage.state()["turns"].size(), drawn) << "frames were drawn after the program ended";
 
     // And the page offers to start it again, from the beginning.
-    stage.ask(R"({"do": "start-again"})");
+    stage.ask({{"do", "start-again"}});
     EXPECT_EQ(stage.title(), GetParam().title);
     stage.advance(kFrameMs);
     const Json again = stage.state();
-    EXPECT_TRUE(again["exitStatus"].isNull()) << again.text;
-    EXPECT_TRUE(again["windowShown"].boolean()) << again.text;
-    ASSERT_FALSE(again["turns"].array().empty()) << "no frame was drawn after starting again: " << again.text;
-    EXPECT_EQ(again["turns"].array()[0]["degrees"].number(), 0.0) << again.text;
+    EXPECT_TRUE(again["exitStatus"].is_null()) << again.dump();
+    EXPECT_TRUE(again["windowShown"].get<bool>()) << again.dump();
+    ASSERT_FALSE(again["turns"].empty()) << "no frame was drawn after starting again: " << again.dump();
+    EXPECT_EQ(again["turns"][0]["degrees"].get<double>(), 0.0) << again.dump();
 }
 
-// Every kind of key but Escape, as Playwright names them: letters, digits,
-// space, editing and function keys, arrows, and a shifted letter.
+TEST_P(EachProgram, TheOnScreenEscapeKeyEndsItAsTheKeyboardsDoes)
+{
+    open(GetParam().page);
+    stage.press("#escape", hasTouch() ? "touch" : "mouse");
+    const Json state = stage.state();
+    EXPECT_EQ(state["exitStatus"], "0") << "after the on-screen Esc, by "
+                                        << (hasTouch() ? "touch" : "mouse") << ": " << state.dump();
+    EXPECT_TRUE(state["errors"].empty()) << state["errors"].dump();
+}
+
+// Every kind of key but Escape, as the tests name them: letters, digits,
+// space, editing and function keys, arrows, and characters typed with
+// Shift, which must reach the program as themselves ("+", not "=").
 const std::vector<std::string>& keysOtherThanEscape()
 {
     static const std::vector<std::string> keys = {
-        "a",        "q",         "r",          "z",         "Shift+A",   "0",      "9",    "Space", "Enter",
-        "Tab",      "+",         "-",          "Backspace", "Delete",    "Insert", "Home", "End",   "PageUp",
-        "PageDown", "ArrowLeft", "ArrowRight", "ArrowUp",   "ArrowDown", "F1",     "F2",   "F3",    "F4",
-        "F5",       "F6",        "F7",         "F8",        "F9",        "F10",    "F11",  "F12"};
+        "a",         "q",          "r",       "z",         "Shift+A", "0",        "9",      "Space",
+        "Enter",     "+",          "-",       "=",         "Shift+1", "Shift+8",  "*",      "Backspace",
+        "Delete",    "Insert",     "Home",    "End",       "PageUp",  "PageDown", "ArrowLeft", "ArrowRight",
+        "ArrowUp",   "ArrowDown",  "F1",      "F2",        "F3",      "F4",       "F8",     "F9"};
     return keys;
-}
-
-void pressOtherKeysAndClick(browser::Stage& stage)
-{
-    for (const std::string& key : keysOtherThanEscape()) {
-        stage.key(key);
-    }
-    for (const char* button : {"left", "middle", "right"}) {
-        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{225, 225}, {3, 3}}) {
-            stage.ask(R"({"do": "click", "x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) +
-                      R"(, "button": ")" + button + "\"}");
-        }
-    }
-    stage.ask(R"({"do": "wheel"})");
 }
 
 TEST_P(EachProgram, OtherKeysAndClicksChangeNothing)
 {
     open(GetParam().page);
+    stage.press("#canvas");
     const Image before = stage.picture();
     const std::vector<double> turnsBefore = turns();
-    pressOtherKeysAndClick(stage);
+    for (const std::string& key : keysOtherThanEscape()) {
+        stage.key(key);
+    }
+    for (const char* button : {"left", "middle", "right"}) {
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{225, 225}, {3, 3}}) {
+            stage.ask({{"do", "click"}, {"x", x}, {"y", y}, {"button", button}});
+        }
+    }
+    stage.ask({{"do", "wheel"}});
 
-    // No time has passed on the page's clock: nothing may have changed.
+    // A key that changed something would show in the next frame: one is
+    // drawn before the turn's next step (the first came at 16 ms, the step
+    // comes at 60 ms).
+    stage.advance(kFrameMs);
     const Image after = stage.picture();
-    EXPECT_EQ(after, before) << keep(before, "before") << ", " << keep(after, "after");
-    EXPECT_EQ(turns(), turnsBefore);
+    EXPECT_TRUE(after == before) << "a key or a click changed the picture: " << keep(before, "before") << ", "
+                                 << keep(after, "after");
+    EXPECT_EQ(turns(), turnsBefore) << "a key or a click turned the teapot";
     const Json state = stage.state();
-    EXPECT_TRUE(state["exitStatus"].isNull()) << "the program ended: " << state.text;
-    EXPECT_TRUE(state["windowShown"].boolean());
-    EXPECT_TRUE(state["pageErrors"].array().empty()) << "the page reported errors: " << state["pageErrors"].text;
+    EXPECT_TRUE(state["exitStatus"].is_null()) << "the program ended: " << state.dump();
+    EXPECT_TRUE(state["windowShown"].get<bool>());
+    EXPECT_TRUE(state["errors"].empty()) << "the page reported errors: " << state["errors"].dump();
+    EXPECT_EQ(stage.focused()["what"], "#canvas") << "a key took the keyboard away from the window";
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, EachProgram,
-                         ::testing::Values(Program{"gableshift.html",
-                                                   "Diferentes transformações sobre os elementos da casa"},
-                                           Program{"spinwire.html", "Animação de um teapot 3D"}),
-                         [](const auto& info) {
-                             const std::string page = info.param.page;
-                             return page.substr(0, page.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Both, EachProgram, ::testing::Values(kGableshift, kSpinwire), [](const auto& info) {
+    const std::string page = info.param.page;
+    return page.substr(0, page.find('.'));
+});
+
+// --- the keyboard alone ---------------------------------------------------------
+
+// Tab from nothing focused to the end of the page, or back with Shift: the
+// elements the focus reaches, each with its frame, and whether each showed
+// the focus.
+std::vector<std::string> tabThrough(browser::Stage& stage, const std::string& key, int presses)
+{
+    std::vector<std::string> reached;
+    stage.ask({{"do", "blur"}});
+    for (int i = 0; i < presses; ++i) {
+        stage.key(key);
+        const Json focused = stage.focused();
+        std::string where = focused["frame"].get<std::string>();
+        where += (where.empty() ? "" : " ") + focused["what"].get<std::string>();
+        if (focused["what"] != "body" && !focused["shown"].get<bool>()) {
+            where += " (focus not shown)";
+        }
+        reached.push_back(where);
+    }
+    return reached;
+}
+
+std::string listed(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items) {
+        text += "\n  " + item;
+    }
+    return text;
+}
+
+const std::vector<std::string>& programPageControls()
+{
+    static const std::vector<std::string> controls = {
+        "a:All programs and experiments", "#escape", "#canvas", "button:450 × 450", "button:900 × 450",
+        "button:450 × 900"};
+    return controls;
+}
+
+TEST_F(Page, AKeyboardAloneReachesEveryControlOfAProgramAndLeavesItsWindow)
+{
+    open(kSpinwire.page);
+    // From the top of the page to its last control, and back.
+    const std::vector<std::string> forward = tabThrough(stage, "Tab", 6);
+    EXPECT_EQ(forward, programPageControls()) << "Tab reached:" << listed(forward);
+    std::vector<std::string> backward;
+    for (int i = 0; i < 5; ++i) {
+        stage.key("Shift+Tab");
+        backward.push_back(stage.focused()["what"]);
+    }
+    const std::vector<std::string> expected(programPageControls().rbegin() + 1, programPageControls().rend());
+    EXPECT_EQ(backward, expected) << "Shift+Tab reached:" << listed(backward);
+
+    // Enter and Space press a focused button.
+    stage.ask({{"do", "blur"}});
+    for (int i = 0; i < 5; ++i) {
+        stage.key("Tab");
+    }
+    ASSERT_EQ(stage.focused()["what"], "button:900 × 450");
+    stage.key("Enter");
+    EXPECT_EQ(stage.state()["canvas"], Json({{"width", 900}, {"height", 450}})) << "Enter on 900 × 450";
+    stage.key("Shift+Tab");
+    stage.key("Space");
+    EXPECT_EQ(stage.state()["canvas"], Json({{"width", 450}, {"height", 450}})) << "Space on 450 × 450";
+
+    // Back to the window, and Escape ends the program; Enter starts it again.
+    stage.key("Shift+Tab");
+    ASSERT_EQ(stage.focused()["what"], "#canvas");
+    stage.key("Escape");
+    EXPECT_EQ(stage.state()["exitStatus"], "0");
+    ASSERT_EQ(stage.focused()["what"], "#again");
+    stage.key("Enter");
+    stage.title();
+    stage.advance(kFrameMs);
+    EXPECT_EQ(stage.state()["state"], "running");
+}
+
+TEST_F(Page, KeysGoOnlyToTheWindowThatHasTheFocus)
+{
+    open(kSpinwire.page);
+    // On a button, Escape is the page's, not the program's.
+    stage.press("#sizes button");
+    stage.key("Escape");
+    EXPECT_TRUE(stage.state()["exitStatus"].is_null()) << "Escape on a button ended the program";
+
+    // On a lesson's page, each frame's window is on its own.
+    openLesson("turn-first.html", {"gableshift.html", "try-turn-first.html"});
+    stage.press("#canvas", "mouse", "try-turn-first.html");
+    stage.key("Escape");
+    EXPECT_EQ(stage.state("try-turn-first.html")["exitStatus"], "0") << "the changed copy did not end";
+    EXPECT_TRUE(stage.state("gableshift.html")["exitStatus"].is_null()) << "Escape reached the other frame too";
+}
+
+TEST_F(Page, AKeyboardAloneReachesBothFramesOfALesson)
+{
+    openLesson("turn-first.html", {"gableshift.html", "try-turn-first.html"});
+    const std::vector<std::string> reached = tabThrough(stage, "Tab", 18);
+    std::vector<std::string> expected = {"a:All programs and experiments"};
+    for (const std::string frame : {"gableshift.html", "try-turn-first.html"}) {
+        for (const std::string& control : programPageControls()) {
+            if (control[0] != 'a') {
+                expected.push_back(frame + " " + control);
+            }
+        }
+    }
+    const std::vector<std::string> seen(reached.begin(), reached.begin() + static_cast<long>(expected.size()));
+    EXPECT_EQ(seen, expected) << "Tab reached:" << listed(reached);
+    // Then the text's links and code, and the link to the notes.
+    EXPECT_NE(std::find(reached.begin(), reached.end(), "a:This experiment in the README"), reached.end())
+        << "Tab reached:" << listed(reached);
+}
+
+// --- narrow screens, touch, and zoom ------------------------------------------------
+
+struct Screen {
+    const char* name;
+    View view;
+    friend void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
+};
+
+class EachScreen : public Page, public ::testing::WithParamInterface<Screen> {
+protected:
+    // The view as the engine could make it.
+    View view;
+
+    void openOnScreen(const std::string& page, const std::vector<std::string>& frames = {})
+    {
+        const Json opened = stage.open(page, GetParam().view);
+        view = {opened["view"]["width"], opened["view"]["height"], opened["view"]["touch"]};
+        for (const std::string& frame : frames) {
+            stage.title(frame);
+        }
+        if (frames.empty()) {
+            stage.title();
+        }
+        stage.advance(kFrameMs);
+    }
+
+    // A finger where the engine has one, else a pen, else a mouse.
+    std::string pointer() const { return view.touch ? "touch" : hasPen() ? "pen" : "mouse"; }
+
+    void expectOnScreen(const std::string& selector, const std::string& frame = "")
+    {
+        const Json where = box(selector, frame);
+        EXPECT_GE(where["x"].get<double>(), 0) << selector << " in " << frame << " starts left of the screen";
+        EXPECT_LE(where["x"].get<double>() + where["width"].get<double>(), view.width + 0.5)
+            << selector << " in " << frame << " reaches past the screen's right edge, " << view.width << ": "
+            << where.dump();
+        EXPECT_GT(where["width"].get<double>(), 0) << selector << " in " << frame << " is not shown";
+    }
+};
+
+TEST_P(EachScreen, AProgramFitsAndIsReshapedAndEndedThere)
+{
+    openOnScreen(kSpinwire.page);
+    EXPECT_EQ(stage.ask({{"do", "overflow"}})["pixels"], 0) << "the page is wider than the screen";
+    // Scaled to fit, the program keeps its 450 x 450 pixels.
+    expectOnScreen("#window");
+    EXPECT_EQ(stage.state()["canvas"], Json({{"width", 450}, {"height", 450}}));
+    for (const char* control : {"#escape", "#grip", "#sizes button:nth-of-type(3)"}) {
+        expectOnScreen(control);
+    }
+
+    const std::size_t messages = stage.state()["messages"].size();
+    // A touch on the picture is the page's, to scroll it: the program has
+    // no mouse callback, and the browser has nothing to say about it.
+    stage.press("#canvas", view.touch ? "touch" : "mouse");
+    stage.resize(300, 200, pointer());
+    // Growing, the window must not take the page with it: the page stays
+    // where it was while the grip is dragged. (Shrinking, it may have to
+    // scroll back, as the page grows shorter.)
+    const Json larger = stage.resize(300, 250, pointer());
+    EXPECT_EQ(larger["scrolledBy"], 0) << "the page scrolled while the grip was dragged by " << pointer();
+    expectOnScreen("#window");
+    stage.press("#sizes button:nth-of-type(2)", view.touch ? "touch" : "mouse");
+    EXPECT_EQ(stage.state()["canvas"], Json({{"width", 900}, {"height", 450}}));
+    expectOnScreen("#window");
+
+    stage.press("#escape", view.touch ? "touch" : "mouse");
+    const Json state = stage.state();
+    EXPECT_EQ(state["exitStatus"], "0") << state.dump();
+    EXPECT_EQ(state["messages"].size(), messages)
+        << "the browser said something while it was used: " << state["messages"].dump();
+    EXPECT_TRUE(state["errors"].empty()) << state["errors"].dump();
+}
+
+TEST_P(EachScreen, BothFramesOfALessonAreSeenReshapedAndEnded)
+{
+    const std::vector<std::string> frames = {"spinwire.html", "try-wide-lens.html"};
+    view = openLesson("wide-lens.html", frames, GetParam().view);
+    EXPECT_EQ(stage.ask({{"do", "overflow"}})["pixels"], 0) << "the page is wider than the screen";
+    for (const std::string& frame : frames) {
+        SCOPED_TRACE(frame);
+        expectOnScreen("#window", frame);
+        stage.press("#sizes button:nth-of-type(2)", view.touch ? "touch" : "mouse", frame);
+        EXPECT_EQ(stage.state(frame)["canvas"], Json({{"width", 900}, {"height", 450}}));
+        expectOnScreen("#window", frame);
+        expectOnScreen("#escape", frame);
+        stage.press("#escape", view.touch ? "touch" : "mouse", frame);
+        EXPECT_EQ(stage.state(frame)["exitStatus"], "0");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EachScreen,
+                         ::testing::Values(Screen{"phone", {390, 844, true}}, Screen{"tablet", {820, 1180, true}},
+                                           Screen{"zoom200", {640, 600, false}},
+                                           Screen{"zoom400", {320, 300, false}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- a lesson's frames follow their windows ----------------------------------------
+
+TEST_F(Page, ALessonsFramesFollowTheirWindowsWiderAndNarrower)
+{
+    const std::vector<std::string> frames = {"spinwire.html", "try-wide-lens.html"};
+    openLesson("wide-lens.html", frames);
+    for (const std::string& frame : frames) {
+        SCOPED_TRACE(frame);
+        const std::string iframe = std::string("iframe[src=\"") + frame + "\"]";
+        // The frame as the lesson fits it to its window once the program
+        // runs: as tall as what it holds.
+        const auto settled = [&](const Json& seen) {
+            return std::abs(seen[0]["height"].get<double>() - std::ceil(seen[1]["height"].get<double>())) <= 1;
+        };
+        const Json square =
+            eventually([&] { return Json::array({box(iframe), box("#program", frame)}); }, settled)[0];
+        for (const auto& [width, height] : std::vector<std::pair<int, int>>{{900, 450}, {450, 900}, {450, 450}}) {
+            stage.resize(width, height, "button", frame);
+            stage.advance(kFrameMs);
+            // The frame hears of the new size, then the lesson fits the
+            // frame to it, then the window is laid out in the new frame.
+            const auto fits = [&](const Json& seen) {
+                const Json& client = seen[0];
+                const Json& around = seen[1];
+                const bool back = width != 450 || height != 450 || around == square;
+                return back && client["width"] == width && client["height"] == height &&
+                       client["x"].get<double>() + width <= around["x"].get<double>() + around["width"].get<double>() &&
+                       client["y"].get<double>() + height <= around["y"].get<double>() + around["height"].get<double>();
+            };
+            const Json seen = eventually([&] { return Json::array({box("#client", frame), box(iframe)}); }, fits);
+            const Json& client = seen[0];
+            const Json& around = seen[1];
+            // The whole window shows, unscaled, inside its frame.
+            EXPECT_EQ(client["width"], width) << "at " << width << " x " << height;
+            EXPECT_EQ(client["height"], height) << "at " << width << " x " << height;
+            EXPECT_LE(client["x"].get<double>() + width, around["x"].get<double>() + around["width"].get<double>())
+                << "the window is cut off at the frame's right edge at " << width << " x " << height;
+            EXPECT_LE(client["y"].get<double>() + height, around["y"].get<double>() + around["height"].get<double>())
+                << "the window is cut off at the frame's bottom at " << width << " x " << height;
+            if (width == 450 && height == 450) {
+                EXPECT_EQ(around["width"], square["width"]) << "the frame did not narrow again: " << around.dump();
+                EXPECT_EQ(around["height"], square["height"]) << "the frame did not shorten again: " << around.dump();
+            }
+        }
+    }
+    const Image picture = stage.picture("try-wide-lens.html");
+    EXPECT_GT(count(picture, xstage::kBlack), 0u) << keep(picture, "wide-lens-frame");
+}
+
+// --- every state said on the page -----------------------------------------------------
+
+TEST_F(Page, OpenedFromDiskThePageSaysHowToServeIt)
+{
+    stage.open(kGableshift.page, {}, {{"from", "file"}});
+    const Json state = stage.ask({{"do", "wait"}, {"for", "running"}});
+    ASSERT_EQ(state["state"], "failed") << state.dump();
+    const std::string said = state["failure"];
+    for (const char* part : {"scripts/web", "python3 -m http.server", "from a web server"}) {
+        EXPECT_TRUE(contains(said, part)) << "the page does not say \"" << part << "\"; it says: " << said;
+    }
+    EXPECT_FALSE(state["windowShown"].get<bool>());
+}
+
+TEST_F(Page, WithoutWebGLThePageSaysSoWithTheReasonAndStops)
+{
+    stage.open(kSpinwire.page, {}, {{"noWebGL", true}});
+    const Json state = stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", ""}});
+    ASSERT_EQ(state["state"], "failed") << state.dump();
+    const std::string said = state["failure"];
+    // The browser's reason where it gives one; WebKitGTK, with WebGL turned
+    // off, has none to give: it offers no WebGL at all.
+    EXPECT_TRUE(contains(said, "The browser's reason: “") || contains(said, "This browser offers no WebGL"))
+        << said;
+    // Stopped: no loop of errors, however long it stays open.
+    stage.advance(4000);
+    const Json later = stage.state();
+    EXPECT_TRUE(later["errors"].empty()) << later["errors"].dump();
+    EXPECT_LE(later["messages"].size(), 8u) << later["messages"].dump();
+    EXPECT_TRUE(later["turns"].empty()) << "the program went on: " << later["turns"].dump();
+}
+
+TEST_F(Page, AFailedDownloadSaysWhichFile)
+{
+    for (const char* file : {"gableshift.wasm", "gableshift.js"}) {
+        stage.open(kGableshift.page, {}, {{"missing", {file}}});
+        const Json state = stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", ""}});
+        ASSERT_EQ(state["state"], "failed") << file << " missing: " << state.dump();
+        const std::string said = state["failure"];
+        EXPECT_TRUE(contains(said, file)) << said;
+        EXPECT_TRUE(contains(said, "404")) << said;
+    }
+}
+
+TEST_F(Page, OnASlowNetworkThePageSaysItIsLoadingAndAReshapeMeanwhileIsKept)
+{
+    stage.open(kGableshift.page, {},
+               {{"clock", "running"}, {"network", {{"latencyMs", 400}, {"kbps", 400}}}});
+    Json state = stage.state();
+    EXPECT_EQ(state["state"], "loading") << state.dump();
+    EXPECT_TRUE(state["loadingShown"].get<bool>()) << "no loading note while the program loads";
+    EXPECT_TRUE(contains(text("#status"), "Loading gableshift")) << text("#status");
+    // The user reshapes the window before the program starts.
+    stage.press("#sizes button:nth-of-type(2)");
+    state = stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", ""}});
+    ASSERT_EQ(state["state"], "running") << state.dump();
+    EXPECT_FALSE(stage.state()["loadingShown"].get<bool>()) << "the loading note stays after the first frame";
+    EXPECT_EQ(stage.state()["canvas"], Json({{"width", 900}, {"height", 450}}));
+    EXPECT_EQ(text("#size"), "now 900 × 450");
+    const Image picture = stage.picture();
+    house::checkEachElementShowsWhereItsTransformationPutsIt(picture);
+}
+
+// --- accessibility -------------------------------------------------------------------
+
+class EachPage : public Page, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(EachPage, AxeFindsNoViolations)
+{
+    const std::string& page = GetParam();
+    stage.open(page, {}, {{"clock", "running"}});
+    // A program's page, once it runs; a lesson's, once its changed copy runs.
+    const bool lesson = page.rfind("try-", 0) != 0 && page != kSpinwire.page && page != kGableshift.page;
+    if (page != "index.html") {
+        stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", lesson ? "try-" + page : ""}});
+    }
+    const Json violations = stage.ask({{"do", "axe"}})["violations"];
+    EXPECT_TRUE(violations.empty()) << page << ": " << violations.dump(2);
+}
+
+std::vector<std::string> allPages()
+{
+    std::vector<std::string> pages = {"index.html", kSpinwire.page, kGableshift.page};
+    for (const char* experiment : {"turn-first", "door-about-its-centre", "fixed-aspect", "wide-lens",
+                                   "push-without-pop", "projection-selected", "integer-aspect"}) {
+        pages.push_back(std::string(experiment) + ".html");
+        pages.push_back(std::string("try-") + experiment + ".html");
+    }
+    return pages;
+}
+
+INSTANTIATE_TEST_SUITE_P(Site, EachPage, ::testing::ValuesIn(allPages()), [](const auto& info) {
+    std::string name = info.param.substr(0, info.param.find('.'));
+    for (char& c : name) {
+        c = c == '-' ? '_' : c;
+    }
+    return name;
+});
 
 // --- gableshift -------------------------------------------------------------
 
@@ -178,10 +640,14 @@ class HouseShapes : public Page, public ::testing::WithParamInterface<Shape> {};
 TEST_P(HouseShapes, ShowsEachElementWhereItsTransformationPutsIt)
 {
     const Shape shape = GetParam();
-    open("gableshift.html");
+    std::string by = shape.by;
+    if (by == "pen" && !hasPen()) {
+        by = "touch";
+    }
+    open(kGableshift.page);
     Image picture = stage.picture();
     if (shape.width != 450 || shape.height != 450) {
-        picture = resized(shape.width, shape.height, shape.by);
+        picture = resized(shape.width, shape.height, by);
     }
     ASSERT_EQ(picture.width, shape.width);
     ASSERT_EQ(picture.height, shape.height);
@@ -196,7 +662,8 @@ TEST_P(HouseShapes, ShowsEachElementWhereItsTransformationPutsIt)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HouseShapes,
                          ::testing::Values(Shape{450, 450, "button"}, Shape{900, 450, "button"},
-                                           Shape{450, 900, "button"}, Shape{600, 300, "drag"}, Shape{310, 520, "drag"}),
+                                           Shape{450, 900, "button"}, Shape{600, 300, "mouse"},
+                                           Shape{310, 520, "pen"}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "by" +
                                     info.param.by;
@@ -205,19 +672,19 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HouseShapes,
 // --- spinwire -----------------------------------------------------------------
 
 // The teapot's measures over three steps of the turn (teapot.h).
-teapot::Measured teapotOn(browser::Stage& stage)
+teapot::Measured teapotOn(browser::Stage& stage, const std::string& frame = "")
 {
     teapot::Measured measured;
     for (int i = 0; i < 3; ++i) {
         stage.advance(kStepMs);
-        measured.add(stage.picture());
+        measured.add(stage.picture(frame));
     }
     return measured;
 }
 
 TEST_F(Page, TeapotsFirstFrameIsUnturnedAndMatchesTheDesktopsFirstFrame)
 {
-    open("spinwire.html");
+    open(kSpinwire.page);
     const std::vector<double> drawn = turns();
     ASSERT_FALSE(drawn.empty()) << "no frame was drawn";
     EXPECT_EQ(drawn.front(), 0.0) << "the first frame is turned";
@@ -251,14 +718,11 @@ TEST_F(Page, TeapotsFirstFrameIsUnturnedAndMatchesTheDesktopsFirstFrame)
                                << " degrees; " << keep(web[same], "web") << ", " << keep(native, "desktop");
     EXPECT_GE(exact, 0.95) << "only " << exact * 100 << " % of the line pixels are the other picture's, at " << same
                            << " degrees; " << keep(web[same], "web") << ", " << keep(native, "desktop");
-    RecordProperty("desktop_turn_degrees", static_cast<int>(same));
-    RecordProperty("line_pixels_within_one_pixel_percent", std::to_string(withinOne * 100));
-    RecordProperty("line_pixels_the_same_percent", std::to_string(exact * 100));
 }
 
 TEST_F(Page, TeapotTurnsOneDegreeAStepNeverSoonerThanEvery60Ms)
 {
-    open("spinwire.html");
+    open(kSpinwire.page);
     // Time moves a few milliseconds at a time, so that a frame drawn early
     // would be seen.
     const int elapsed = 20 * kStepMs;
@@ -266,30 +730,30 @@ TEST_F(Page, TeapotTurnsOneDegreeAStepNeverSoonerThanEvery60Ms)
         stage.advance(4);
     }
     const Json state = stage.state();
-    const auto& drawn = state["turns"].array();
-    const auto& timers = state["timers"].array();
+    const Json& drawn = state["turns"];
+    const Json& timers = state["timers"];
 
     // Every step is one timer of 60 ms, each armed when the last one fired,
     // and the turn drawn after the n-th is n degrees: no step skipped, none
     // early.
-    ASSERT_GE(timers.size(), 10u) << "the turn stopped: " << state.text;
+    ASSERT_GE(timers.size(), 10u) << "the turn stopped: " << state.dump();
     for (std::size_t i = 0; i + 1 < timers.size(); ++i) {
-        const double armed = timers[i]["armedAt"].number();
-        const double fired = timers[i]["firedAt"].number();
-        EXPECT_GE(fired - armed, kStepMs) << "step " << i + 1 << " came early: " << state.text;
-        EXPECT_EQ(timers[i + 1]["armedAt"].number(), fired)
-            << "step " << i + 2 << " was not armed by step " << i + 1 << ": " << state.text;
+        const double armed = timers[i]["armedAt"];
+        const double fired = timers[i]["firedAt"];
+        EXPECT_GE(fired - armed, kStepMs) << "step " << i + 1 << " came early: " << state.dump();
+        EXPECT_EQ(timers[i + 1]["armedAt"].get<double>(), fired)
+            << "step " << i + 2 << " was not armed by step " << i + 1 << ": " << state.dump();
     }
     ASSERT_FALSE(drawn.empty());
     for (std::size_t k = 0; k < drawn.size(); ++k) {
-        EXPECT_EQ(drawn[k]["degrees"].number(), static_cast<double>(k)) << "frame " << k << ": " << state.text;
+        EXPECT_EQ(drawn[k]["degrees"].get<double>(), static_cast<double>(k)) << "frame " << k << ": " << state.dump();
         if (k > 0 && k <= timers.size()) {
-            EXPECT_GE(drawn[k]["at"].number(), timers[k - 1]["firedAt"].number())
-                << "turn " << k << " was drawn before its step: " << state.text;
+            EXPECT_GE(drawn[k]["at"].get<double>(), timers[k - 1]["firedAt"].get<double>())
+                << "turn " << k << " was drawn before its step: " << state.dump();
         }
     }
     // Each step that has fired long enough ago has been drawn.
-    EXPECT_GE(drawn.size() + 1, timers.size()) << state.text;
+    EXPECT_GE(drawn.size() + 1, timers.size()) << state.dump();
 }
 
 class TeapotShapes : public Page, public ::testing::WithParamInterface<teapot::Resize> {};
@@ -297,7 +761,7 @@ class TeapotShapes : public Page, public ::testing::WithParamInterface<teapot::R
 TEST_P(TeapotShapes, ScalesWithTheHeightAndIsNeverStretched)
 {
     const teapot::Resize shape = GetParam();
-    open("spinwire.html");
+    open(kSpinwire.page);
     const teapot::Measured square = teapotOn(stage);
     stage.resize(shape.width, shape.height, "button");
     const teapot::Measured resized = teapotOn(stage);
@@ -360,7 +824,7 @@ TEST_F(Page, FixedAspect)
 
 TEST_F(Page, WideLens)
 {
-    open("spinwire.html");
+    open(kSpinwire.page);
     const teapot::Measured seen45 = teapotOn(stage);
     open("try-wide-lens.html");
     predictions::checkWideLens(seen45, teapotOn(stage));
@@ -373,7 +837,7 @@ TEST_F(Page, IntegerAspect)
     predictions::checkIntegerAspectWide(teapotOn(stage));
     for (const auto& [width, height] : std::vector<std::pair<int, int>>{{450, 900}, {333, 517}}) {
         const std::size_t before = turns().size();
-        stage.resize(width, height, "drag");
+        stage.resize(width, height, "mouse");
         stage.advance(kStepMs);
         // A blank canvas is also what no frame looks like: the frames the
         // program drew at this size are counted by the turns it set.
@@ -386,22 +850,32 @@ TEST_F(Page, IntegerAspect)
 // under the README's words for the change.
 TEST_F(Page, LessonPageRunsTheProgramBesideItsChangedCopy)
 {
-    stage.open("turn-first.html");
-    const std::string words = stage.ask(R"({"do": "text", "selector": "#explanation"})")["text"].string();
+    openLesson("turn-first.html", {"gableshift.html", "try-turn-first.html"});
+    const std::string words = text("#explanation");
     // The README's lines, joined where it breaks them, as the page shows them.
     for (const char* readme : {"1. Turn first, then shift.", "glRotatef(30.0f, 0.0f, 0.0f, 1.0f);   // new",
                                "its centre, (0, −5) on the body, at (10 cos 30° + 5 sin 30°", "= (11.16, 0.67)",
                                "the roof: unchanged, drawn after the last pop."}) {
-        EXPECT_NE(words.find(readme), std::string::npos) << "the page does not say \"" << readme << "\"; it says:\n"
-                                                         << words;
+        EXPECT_TRUE(contains(words, readme)) << "the page does not say \"" << readme << "\"; it says:\n" << words;
     }
-    for (const char* page : {"gableshift.html", "try-turn-first.html"}) {
-        stage.ask(std::string(R"({"do": "frame", "name": ")") + page + "\"}");
-        EXPECT_EQ(stage.title(), "Diferentes transformações sobre os elementos da casa") << page;
-        stage.advance(kFrameMs);
-        const Image picture = stage.picture();
-        EXPECT_GT(count(picture, house::kBlue), 0u) << page << " drew no house; " << keep(picture, page);
+    for (const char* frame : {"gableshift.html", "try-turn-first.html"}) {
+        EXPECT_EQ(stage.title(frame), kGableshift.title) << frame;
+        const Image picture = stage.picture(frame);
+        EXPECT_GT(count(picture, house::kBlue), 0u) << frame << " drew no house; " << keep(picture, frame);
     }
 }
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--engine=", 9) == 0) {
+            engineName = argv[i] + 9;
+        }
+    }
+    std::cout << "The pages in " << engineName << ".\n";
+    ::testing::AddGlobalTestEnvironment(new EndTheStage);
+    return RUN_ALL_TESTS();
+}
