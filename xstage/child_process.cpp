@@ -90,9 +90,13 @@ ChildProcess::ChildProcess(const std::string& path, const Options& options)
     // In a conversation, its input and output: [0] is the end that reads.
     int input[2] = {-1, -1};
     int output[2] = {-1, -1};
-    if (options.conversation && (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0)) {
-        close(outputFd);
-        throw std::runtime_error(std::string("pipe failed: ") + std::strerror(errno));
+    if (options.conversation) {
+        // A process that ends mid-conversation must be an error to report,
+        // not a SIGPIPE that ends the test without a word.
+        if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR || pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) {
+            close(outputFd);
+            throw std::runtime_error(std::string("cannot set up the conversation: ") + std::strerror(errno));
+        }
     }
 
     const pid_t parent = getpid();
@@ -125,9 +129,6 @@ ChildProcess::ChildProcess(const std::string& path, const Options& options)
     setpgid(pid_, pid_);
     close(outputFd);
     if (options.conversation) {
-        // A process that ends mid-conversation must be an error to report,
-        // not a SIGPIPE that ends the test without a word.
-        std::signal(SIGPIPE, SIG_IGN);
         close(input[0]);
         close(output[1]);
         toChild_ = input[1];
@@ -159,7 +160,7 @@ void ChildProcess::closeInput()
     }
 }
 
-void ChildProcess::send(const std::string& text)
+void ChildProcess::send(const std::string& text) const
 {
     std::size_t written = 0;
     while (written < text.size()) {

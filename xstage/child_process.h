@@ -59,7 +59,7 @@ public:
     // a line (without its newline) from its standard output, or nothing if
     // none comes within the patience. Both throw if the process has ended,
     // with what it wrote to its standard error.
-    void send(const std::string& text);
+    void send(const std::string& text) const;
     std::optional<std::string> receiveLine(std::chrono::milliseconds patience);
     // Ends its standard input, which tells a well-behaved process to finish.
     void closeInput();

@@ -143,8 +143,7 @@ xstage::Image loadPng(const std::string& path)
 
 xstage::Image crop(const xstage::Image& image, int left, int top, int width, int height)
 {
-    if (left < 0 || top < 0 || width < 0 || height < 0 || left + width > image.width ||
-        top + height > image.height) {
+    if (left < 0 || top < 0 || width < 0 || height < 0 || left + width > image.width || top + height > image.height) {
         throw std::runtime_error("the box " + std::to_string(width) + " x " + std::to_string(height) + " at (" +
                                  std::to_string(left) + ", " + std::to_string(top) + ") is not inside the " +
                                  std::to_string(image.width) + " x " + std::to_string(image.height) + " picture");

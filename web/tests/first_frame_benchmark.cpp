@@ -47,7 +47,7 @@ browser::Stage& stageFor(const std::string& engine)
 
 void DesktopFirstFrame(benchmark::State& state, const char* programPath)
 {
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         xstage::VirtualDisplay display;
         xstage::XClient client(display.name());
         const auto started = Clock::now();
@@ -73,7 +73,7 @@ Json drawn(browser::Stage& stage)
 void BrowserFirstFrame(benchmark::State& state, const char* engine, const char* page)
 {
     browser::Stage& stage = stageFor(engine);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         stage.open(page, {}, {{"clock", "running"}});
         state.SetIterationTime(drawn(stage)["allDrawnMs"].get<double>() / 1000.0);
     }
@@ -84,7 +84,7 @@ void SlowLink(benchmark::State& state, const char* engine, const char* page)
 {
     browser::Stage& stage = stageFor(engine);
     double note = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         stage.open(page, {}, {{"clock", "running"}, {"network", {{"latencyMs", 400}, {"kbps", 400}}}});
         const Json seen = drawn(stage);
         state.SetIterationTime(seen["allDrawnMs"].get<double>() / 1000.0);
@@ -99,7 +99,7 @@ void PageWeight(benchmark::State& state, const char* page)
 {
     browser::Stage& stage = stageFor("chromium");
     double bytes = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         stage.open(page, {}, {{"clock", "running"}});
         drawn(stage);
         bytes = 0;
@@ -124,18 +124,18 @@ BENCHMARK_CAPTURE(DesktopFirstFrame, gableshift, GABLESHIFT_PATH)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 // In each engine: Chromium, Firefox, WebKitGTK.
-#define EACH_ENGINE(what, name, page, times)                                                                \
-    BENCHMARK_CAPTURE(what, chromium_##name, "chromium", page)                                             \
-        ->UseManualTime()                                                                                   \
-        ->Iterations(times)                                                                                 \
-        ->Unit(benchmark::kMillisecond);                                                                    \
-    BENCHMARK_CAPTURE(what, firefox_##name, "firefox", page)                                               \
-        ->UseManualTime()                                                                                   \
-        ->Iterations(times)                                                                                 \
-        ->Unit(benchmark::kMillisecond);                                                                    \
-    BENCHMARK_CAPTURE(what, webkit_##name, "webkit", page)                                                 \
-        ->UseManualTime()                                                                                   \
-        ->Iterations(times)                                                                                 \
+#define EACH_ENGINE(what, name, page, times)                   \
+    BENCHMARK_CAPTURE(what, chromium_##name, "chromium", page) \
+        ->UseManualTime()                                      \
+        ->Iterations(times)                                    \
+        ->Unit(benchmark::kMillisecond);                       \
+    BENCHMARK_CAPTURE(what, firefox_##name, "firefox", page)   \
+        ->UseManualTime()                                      \
+        ->Iterations(times)                                    \
+        ->Unit(benchmark::kMillisecond);                       \
+    BENCHMARK_CAPTURE(what, webkit_##name, "webkit", page)     \
+        ->UseManualTime()                                      \
+        ->Iterations(times)                                    \
         ->Unit(benchmark::kMillisecond)
 EACH_ENGINE(BrowserFirstFrame, spinwire, "spinwire.html", 10);
 EACH_ENGINE(BrowserFirstFrame, gableshift, "gableshift.html", 10);

@@ -11,11 +11,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <thread>
 #include <iostream>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -213,8 +213,8 @@ TEST_P(EachProgram, TheOnScreenEscapeKeyEndsItAsTheKeyboardsDoes)
     open(GetParam().page);
     stage.press("#escape", hasTouch() ? "touch" : "mouse");
     const Json state = stage.state();
-    EXPECT_EQ(state["exitStatus"], "0") << "after the on-screen Esc, by "
-                                        << (hasTouch() ? "touch" : "mouse") << ": " << state.dump();
+    EXPECT_EQ(state["exitStatus"], "0") << "after the on-screen Esc, by " << (hasTouch() ? "touch" : "mouse") << ": "
+                                        << state.dump();
     EXPECT_TRUE(state["errors"].empty()) << state["errors"].dump();
 }
 
@@ -224,10 +224,10 @@ TEST_P(EachProgram, TheOnScreenEscapeKeyEndsItAsTheKeyboardsDoes)
 const std::vector<std::string>& keysOtherThanEscape()
 {
     static const std::vector<std::string> keys = {
-        "a",         "q",          "r",       "z",         "Shift+A", "0",        "9",      "Space",
-        "Enter",     "+",          "-",       "=",         "Shift+1", "Shift+8",  "*",      "Backspace",
-        "Delete",    "Insert",     "Home",    "End",       "PageUp",  "PageDown", "ArrowLeft", "ArrowRight",
-        "ArrowUp",   "ArrowDown",  "F1",      "F2",        "F3",      "F4",       "F8",     "F9"};
+        "a",       "q",         "r",    "z",   "Shift+A", "0",        "9",         "Space",
+        "Enter",   "+",         "-",    "=",   "Shift+1", "Shift+8",  "*",         "Backspace",
+        "Delete",  "Insert",    "Home", "End", "PageUp",  "PageDown", "ArrowLeft", "ArrowRight",
+        "ArrowUp", "ArrowDown", "F1",   "F2",  "F3",      "F4",       "F8",        "F9"};
     return keys;
 }
 
@@ -300,9 +300,12 @@ std::string listed(const std::vector<std::string>& items)
 
 const std::vector<std::string>& programPageControls()
 {
-    static const std::vector<std::string> controls = {
-        "a:All programs and experiments", "#escape", "#canvas", "button:450 × 450", "button:900 × 450",
-        "button:450 × 900"};
+    static const std::vector<std::string> controls = {"a:All programs and experiments",
+                                                      "#escape",
+                                                      "#canvas",
+                                                      "button:450 × 450",
+                                                      "button:900 × 450",
+                                                      "button:450 × 900"};
     return controls;
 }
 
@@ -368,7 +371,7 @@ TEST_F(Page, AKeyboardAloneReachesBothFramesOfALesson)
     for (const std::string frame : {"gableshift.html", "try-turn-first.html"}) {
         for (const std::string& control : programPageControls()) {
             if (control[0] != 'a') {
-                expected.push_back(frame + " " + control);
+                expected.push_back(std::string(frame).append(" ").append(control));
             }
         }
     }
@@ -472,8 +475,7 @@ TEST_P(EachScreen, BothFramesOfALessonAreSeenReshapedAndEnded)
 
 INSTANTIATE_TEST_SUITE_P(Screens, EachScreen,
                          ::testing::Values(Screen{"phone", {390, 844, true}}, Screen{"tablet", {820, 1180, true}},
-                                           Screen{"zoom200", {640, 600, false}},
-                                           Screen{"zoom400", {320, 300, false}}),
+                                           Screen{"zoom200", {640, 600, false}}, Screen{"zoom400", {320, 300, false}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- a lesson's frames follow their windows ----------------------------------------
@@ -490,9 +492,10 @@ TEST_F(Page, ALessonsFramesFollowTheirWindowsWiderAndNarrower)
         const auto settled = [&](const Json& seen) {
             return std::abs(seen[0]["height"].get<double>() - std::ceil(seen[1]["height"].get<double>())) <= 1;
         };
-        const Json square =
-            eventually([&] { return Json::array({box(iframe), box("#program", frame)}); }, settled)[0];
-        for (const auto& [width, height] : std::vector<std::pair<int, int>>{{900, 450}, {450, 900}, {450, 450}}) {
+        const Json square = eventually([&] { return Json::array({box(iframe), box("#program", frame)}); }, settled)[0];
+        for (const auto& size : std::vector<std::pair<int, int>>{{900, 450}, {450, 900}, {450, 450}}) {
+            const int width = size.first;
+            const int height = size.second;
             stage.resize(width, height, "button", frame);
             stage.advance(kFrameMs);
             // The frame hears of the new size, then the lesson fits the
@@ -547,8 +550,7 @@ TEST_F(Page, WithoutWebGLThePageSaysSoWithTheReasonAndStops)
     const std::string said = state["failure"];
     // The browser's reason where it gives one; WebKitGTK, with WebGL turned
     // off, has none to give: it offers no WebGL at all.
-    EXPECT_TRUE(contains(said, "The browser's reason: “") || contains(said, "This browser offers no WebGL"))
-        << said;
+    EXPECT_TRUE(contains(said, "The browser's reason: “") || contains(said, "This browser offers no WebGL")) << said;
     // Stopped: no loop of errors, however long it stays open.
     stage.advance(4000);
     const Json later = stage.state();
@@ -571,8 +573,7 @@ TEST_F(Page, AFailedDownloadSaysWhichFile)
 
 TEST_F(Page, OnASlowNetworkThePageSaysItIsLoadingAndAReshapeMeanwhileIsKept)
 {
-    stage.open(kGableshift.page, {},
-               {{"clock", "running"}, {"network", {{"latencyMs", 400}, {"kbps", 400}}}});
+    stage.open(kGableshift.page, {}, {{"clock", "running"}, {"network", {{"latencyMs", 400}, {"kbps", 400}}}});
     Json state = stage.state();
     EXPECT_EQ(state["state"], "loading") << state.dump();
     EXPECT_TRUE(state["loadingShown"].get<bool>()) << "no loading note while the program loads";
@@ -662,8 +663,7 @@ TEST_P(HouseShapes, ShowsEachElementWhereItsTransformationPutsIt)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HouseShapes,
                          ::testing::Values(Shape{450, 450, "button"}, Shape{900, 450, "button"},
-                                           Shape{450, 900, "button"}, Shape{600, 300, "mouse"},
-                                           Shape{310, 520, "pen"}),
+                                           Shape{450, 900, "button"}, Shape{600, 300, "mouse"}, Shape{310, 520, "pen"}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "by" +
                                     info.param.by;
