@@ -1,3 +1,3 @@
-# The README's experiments, in its order: each is NAME.change here.
-set(experiments turn-first door-about-its-centre fixed-aspect wide-lens
-  push-without-pop projection-selected integer-aspect)
+# The notes' experiments, in their order: each is NAME.change here.
+set(experiments turn-first door-about-its-centre fixed-aspect wide-lens near-plane
+  print-matrix push-without-pop stack-overflow projection-selected integer-aspect)
