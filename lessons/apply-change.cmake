@@ -1,4 +1,4 @@
-# Writes a copy of a program's source with a change made to it: the README's
+# Writes a copy of a program's source with a change made to it: the notes'
 # experiments (lessons/*.change) and the mutation pass's wrong changes
 # (mutants/PROGRAM/*.change) are both made by this.
 #

@@ -1,10 +1,12 @@
 #include "predictions.h"
 
 #include <cmath>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "house.h"
+#include "notes.h"
 #include "window_testing.h"
 
 namespace predictions {
@@ -14,10 +16,44 @@ using house::kBlue;
 using house::kGrey;
 using house::kRed;
 
-namespace {
+double Said::operator[](std::size_t n) const
+{
+    if (n < numbers.size()) {
+        return numbers[n];
+    }
+    ADD_FAILURE() << where << ": its \"what you should see\" gives " << numbers.size()
+                  << " numbers; the test reads number " << n + 1;
+    return std::nan("");
+}
 
-const double kPi = std::acos(-1.0);
-const double kCos30 = std::cos(kPi / 6), kSin30 = std::sin(kPi / 6);
+std::vector<Said> said(const std::string& name)
+{
+    std::vector<Said> all;
+    for (const notes::Language& language : notes::languages()) {
+        const auto sections = notes::sections(notes::read(language.path));
+        const notes::Section& section = notes::experiment(sections, name, language.path);
+        all.push_back({language.path + ", \"" + section.heading + "\"", notes::prediction(section, language)});
+    }
+    return all;
+}
+
+std::vector<std::string> printed(const std::string& name)
+{
+    std::vector<std::string> all;
+    for (const notes::Language& language : notes::languages()) {
+        const auto sections = notes::sections(notes::read(language.path));
+        std::string text;
+        for (const std::string& block : notes::codeBlocks(notes::experiment(sections, name, language.path).body)) {
+            if (block.rfind("```text\n", 0) == 0) {
+                text += block.substr(8);
+            }
+        }
+        all.push_back(text);
+    }
+    return all;
+}
+
+namespace {
 
 // The house's 450 x 450 window spans -40 to 40 both ways.
 const house::View kSquare{450, 450};
@@ -42,51 +78,54 @@ bool isSquare(const Image& picture)
 
 }  // namespace
 
-void checkTurnFirst(const Image& picture)
+void checkTurnFirst(const Image& picture, const Said& said)
 {
-    // Turn, then shift, in the code: the shift is turned with everything
-    // else, so the body's centre, (0, -5) on the body, is shifted to
-    // (10, -5) and then turned 30 degrees about the world's origin.
+    // Rotate, then translate, in the code: the translation is rotated with
+    // everything else, so the body's centre is carried round the world's
+    // origin.
     if (!isSquare(picture)) {
         return;
     }
     const Box body = boundsOf(picture, kBlue);
-    const double expectedX = 10 * kCos30 + 5 * kSin30;  // 11.160
-    const double expectedY = 10 * kSin30 - 5 * kCos30;  // 0.670
-    EXPECT_NEAR(worldX(body.centreX()), expectedX, kUnitsPerPixel) << keep(picture, "turned-first");
-    EXPECT_NEAR(worldY(body.centreY()), expectedY, kUnitsPerPixel) << keep(picture, "turned-first");
+    EXPECT_NEAR(worldX(body.centreX()), said[0], kUnitsPerPixel)
+        << said.where << ": the body's centre x; " << keep(picture, "turned-first");
+    EXPECT_NEAR(worldY(body.centreY()), said[1], kUnitsPerPixel)
+        << said.where << ": the body's centre y; " << keep(picture, "turned-first");
 }
 
-void checkDoorAboutItsCentre(const Image& picture)
+void checkDoorAboutItsCentre(const Image& picture, const Said& said)
 {
-    // Shifted to the door's centre, turned, shifted back: the door turns in
-    // place, and its lower left corner, 4 left of and 7.25 below its
-    // centre, swings down past the body's bottom edge (y = -15).
+    // Translated to the door's centre, rotated, translated back: the door
+    // turns in place, and its lower left corner swings down past the
+    // body's bottom edge (y = -15).
     if (!isSquare(picture)) {
         return;
     }
     const Box door = boundsOf(picture, kGrey);
-    const double expectedX = 10 + (-4 * kCos30 + 7.25 * kSin30);     // 10.161
-    const double expectedY = -7.25 + (-4 * kSin30 - 7.25 * kCos30);  // -15.529
     const Box lowest = boundsOf(picture, kGrey, door.bottom, door.bottom + 1);
-    EXPECT_NEAR(worldY(door.bottom), expectedY, kUnitsPerPixel) << keep(picture, "door-turned-in-place");
-    EXPECT_NEAR(worldX(lowest.centreX()), expectedX, 3 * kUnitsPerPixel) << keep(picture, "door-turned-in-place");
+    EXPECT_NEAR(worldX(lowest.centreX()), said[0], 3 * kUnitsPerPixel)
+        << said.where << ": the lowest corner's x; " << keep(picture, "door-turned-in-place");
+    EXPECT_NEAR(worldY(door.bottom), said[1], kUnitsPerPixel)
+        << said.where << ": the lowest corner's y; " << keep(picture, "door-turned-in-place");
     EXPECT_LT(worldY(door.bottom), -15.0)
         << "the door should reach below the body; " << keep(picture, "door-turned-in-place");
 }
 
-void checkPushWithoutPop(const Image& picture)
+void checkPushWithoutPop(const Image& picture, const Said& said)
 {
-    // Without the pop, the roof is drawn under the body's shift: its apex,
-    // (0, 17) in its own coordinates, lands at (10, 17).
+    // Without the pop, the roof is drawn under the body's translation.
     if (!isSquare(picture)) {
         return;
     }
     const Box roof = boundsOf(picture, kRed);
     ASSERT_FALSE(roof.empty()) << "no roof was drawn; " << keep(picture, "push-without-pop");
     const Box apex = boundsOf(picture, kRed, roof.top, roof.top + 2);
-    EXPECT_NEAR(worldX(apex.centreX()), 10.0, 2 * kUnitsPerPixel) << keep(picture, "push-without-pop");
-    EXPECT_NEAR(worldY(roof.top), 17.0, 2 * kUnitsPerPixel) << keep(picture, "push-without-pop");
+    EXPECT_NEAR(worldX(apex.centreX()), said[0], 2 * kUnitsPerPixel)
+        << said.where << ": the apex's x; " << keep(picture, "push-without-pop");
+    EXPECT_NEAR(worldY(roof.top), said[1], 2 * kUnitsPerPixel)
+        << said.where << ": the apex's y; " << keep(picture, "push-without-pop");
+    EXPECT_NEAR(apex.centreX() - (picture.width - 1) / 2.0, said[2], 2)
+        << said.where << ": the apex's pixels right of the centre; " << keep(picture, "push-without-pop");
 }
 
 void checkProjectionSelected(const Image& picture)
@@ -99,41 +138,123 @@ void checkProjectionSelected(const Image& picture)
         << "at " << picture.width << " x " << picture.height << "; " << keep(picture, "projection-selected");
 }
 
-void checkFixedAspect(const teapot::Measured& square, const teapot::Measured& wide)
+void checkStackOverflowPrinted(const std::string& output, const Said& said)
 {
-    ASSERT_EQ(wide.frame.width, 900) << keep(wide.frame, "wide");
-    EXPECT_NEAR(wide.knob.width(), 2.0 * square.knob.width(), 3)
-        << "the knob was " << square.knob.width() << " pixels wide; " << keep(square.frame, "square") << ", "
-        << keep(wide.frame, "wide");
+    std::ostringstream line;
+    line << "redraw " << said[0] << ": GL_STACK_OVERFLOW\n";
+    EXPECT_NE(output.find(line.str()), std::string::npos)
+        << said.where << ": the program should print \"" << line.str() << "\"; it printed:\n"
+        << output;
+}
+
+void checkStackOverflow(const Image& picture, const Said& said)
+{
+    // Once a push is refused, the frame's pops take it back to the
+    // identity before the cross and the roof: both are drawn where their
+    // own numbers say.
+    if (!isSquare(picture)) {
+        return;
+    }
+    const Box roof = boundsOf(picture, kRed);
+    ASSERT_FALSE(roof.empty()) << "no roof was drawn; " << keep(picture, "stack-overflow");
+    const Box apex = boundsOf(picture, kRed, roof.top, roof.top + 2);
+    EXPECT_NEAR(worldX(apex.centreX()), said[1], 2 * kUnitsPerPixel)
+        << said.where << ": the apex's x; " << keep(picture, "stack-overflow");
+    EXPECT_NEAR(worldY(roof.top), said[2], 2 * kUnitsPerPixel)
+        << said.where << ": the apex's y; " << keep(picture, "stack-overflow");
+    // The cross: white arms through its centre, 3 and 2 units either way (a
+    // line may leave out its last pixel: looked at up to 1.5), over
+    // the door and the body; a unit off them, no white.
+    const house::Point centre{said[3], said[4]};
+    for (const double along : {-1.5, -0.75, 0.75, 1.5}) {
+        for (const auto& [on, off] :
+             {std::pair<house::Point, house::Point>{{centre.x + along, centre.y}, {centre.x + along, centre.y + 1}},
+              {{centre.x, centre.y + along}, {centre.x + 1, centre.y + along}}}) {
+            const auto [column, row] = kSquare.pixelAt(on);
+            const auto [offColumn, offRow] = kSquare.pixelAt(off);
+            EXPECT_TRUE(matches(picture.at(column, row), kWhite))
+                << said.where << ": no white arm of the cross at " << house::describe(on) << " (pixel " << column
+                << ", " << row << ": " << describe(picture.at(column, row)) << "); " << keep(picture, "stack-overflow");
+            EXPECT_FALSE(matches(picture.at(offColumn, offRow), kWhite))
+                << said.where << ": white a unit off the cross's arm, at " << house::describe(off) << "; "
+                << keep(picture, "stack-overflow");
+        }
+    }
+}
+
+void checkFixedAspect(const teapot::Measured& square, const teapot::Measured& wide, const Said& said)
+{
+    ASSERT_EQ(wide.frame.width, said[1]) << said.where << "; " << keep(wide.frame, "wide");
+    ASSERT_EQ(wide.frame.height, said[2]) << said.where << "; " << keep(wide.frame, "wide");
+    EXPECT_NEAR(wide.knob.width(), said[0] * square.knob.width(), 3)
+        << said.where << ": the knob was " << square.knob.width() << " pixels wide; " << keep(square.frame, "square")
+        << ", " << keep(wide.frame, "wide");
     EXPECT_NEAR(wide.height, square.height, 2) << keep(square.frame, "square") << ", " << keep(wide.frame, "wide");
 }
 
-void checkWideLens(const teapot::Measured& seen45, const teapot::Measured& seen90)
+void checkWideLens(const teapot::Measured& seen45, const teapot::Measured& seen90, const Said& said)
 {
     // Every point's distance from the centre of the picture scales with
-    // 1 / tan(half the field of view): tan 22.5 / tan 45 = 0.414.
-    // About 250 pixels as the program is: the README's figure.
-    EXPECT_NEAR(seen45.height, 250, 10) << keep(seen45.frame, "45-degrees");
-    const double ratio = std::tan(kPi / 8) / std::tan(kPi / 4);
-    EXPECT_NEAR(seen90.height, seen45.height * ratio, 2)
-        << "the teapot is " << seen45.height << " pixels high at 45 degrees; " << keep(seen45.frame, "45-degrees")
-        << ", " << keep(seen90.frame, "90-degrees");
+    // 1 / tan(half the field of view).
+    EXPECT_NEAR(seen90.height, seen45.height * said[0], 2)
+        << said.where << ": the scale; the teapot is " << seen45.height << " pixels high at 45 degrees; "
+        << keep(seen45.frame, "45-degrees") << ", " << keep(seen90.frame, "90-degrees");
+    // "About" so many pixels: the outline's height changes a little as the
+    // teapot turns.
+    EXPECT_NEAR(seen45.height, said[1], 10)
+        << said.where << ": the height before; " << keep(seen45.frame, "45-degrees");
+    EXPECT_NEAR(seen90.height, said[2], 5) << said.where << ": the height after; " << keep(seen90.frame, "90-degrees");
 }
 
-void checkIntegerAspectWide(const teapot::Measured& wide)
+void checkIntegerAspectWide(const teapot::Measured& wide, const Said& wideLens)
 {
     // 900 / 450 is 2 in integers too: the teapot is as the program draws it.
-    EXPECT_NEAR(wide.height, 250, 10) << "as the program is; " << keep(wide.frame, "integer-aspect-900x450");
+    EXPECT_NEAR(wide.height, wideLens[1], 10)
+        << "as the program is (" << wideLens.where << "); " << keep(wide.frame, "integer-aspect-900x450");
 }
 
-void checkIntegerAspectNarrow(const Image& picture)
+void checkIntegerAspectNarrow(const Image& picture, const Said& said)
 {
-    // 450 / 900 and 333 / 517 are 0 in integers, an aspect for which there
-    // is no perspective. The projection stays the identity, under which the
-    // whole teapot, 100 and more units in front of the eye, lies outside -1
+    // At this size the aspect is 0 in integers, an aspect for which there is
+    // no perspective. The projection stays the identity, under which the
+    // whole teapot, at least 91 units in front of the eye, lies outside -1
     // to 1 in depth.
-    EXPECT_EQ(count(picture, kBlack), 0u)
-        << "at " << picture.width << " x " << picture.height << "; " << keep(picture, "integer-aspect-narrow");
+    EXPECT_EQ(said[2], 0) << said.where << ": the aspect in integers";
+    EXPECT_EQ(count(picture, kBlack), 0u) << said.where << ": blank at " << picture.width << " x " << picture.height
+                                          << "; " << keep(picture, "integer-aspect-narrow");
+}
+
+void checkNearPlane(const teapot::Measured& changed, const teapot::Measured& unchanged, const Said& said)
+{
+    // Every line nearer than the near plane is cut at it; the lowest cut
+    // end is on the teapot's round bottom, the same at every angle.
+    ASSERT_FALSE(changed.outlines.empty() || unchanged.outlines.empty());
+    for (std::size_t i = 0; i < changed.outlines.size(); ++i) {
+        EXPECT_NEAR(changed.outlines[i].bottom, said[1], 1)
+            << said.where << ": the lowest row, in frame " << i + 1 << "; " << keep(changed.frame, "near-plane");
+    }
+    EXPECT_NEAR(changed.outlines.front().top, said[3], 1)
+        << said.where << ": the highest row in the first frame; " << keep(changed.frame, "near-plane");
+    EXPECT_NEAR(unchanged.outlines.front().bottom, said[2], 1)
+        << said.where << ": the program's own lowest row; " << keep(unchanged.frame, "spinwire");
+    EXPECT_NEAR(unchanged.outlines.front().top, said[4], 1)
+        << said.where << ": the program's own highest row; " << keep(unchanged.frame, "spinwire");
+    std::ostringstream plane;
+    plane << said[0] << ".0, 500.0";
+    EXPECT_NE(notes::read(LESSONS_DIR "/near-plane.change").find(plane.str()), std::string::npos)
+        << said.where << ": the near plane, " << said[0] << ", is not what near-plane.change sets";
+}
+
+void checkPrintedMatrix(const std::string& output, const Said& said, const std::string& block)
+{
+    EXPECT_NE(output.find(block), std::string::npos) << said.where << ": the program should print\n"
+                                                     << block << "and printed\n"
+                                                     << output;
+    const std::vector<double> numbers = notes::numbers(output.substr(output.find('\n') + 1), '.');
+    ASSERT_EQ(numbers.size(), 16u) << "the program printed:\n" << output;
+    for (std::size_t i = 0; i < 16; ++i) {
+        EXPECT_NEAR(numbers[i], said[i], 0.0005) << said.where << ": number " << i + 1 << " in memory order";
+    }
 }
 
 }  // namespace predictions

@@ -44,7 +44,8 @@ std::string describe(const Box& box)
 Measures measuresOf(const Image& frame)
 {
     const Box outline = boundsOf(frame, kBlack);
-    return {outline.height(), boundsOf(frame, kBlack, outline.top, outline.top + std::max(2, frame.height / 90))};
+    return {outline.height(), boundsOf(frame, kBlack, outline.top, outline.top + std::max(2, frame.height / 90)),
+            outline};
 }
 
 void Measured::add(const Image& next)
@@ -54,6 +55,8 @@ void Measured::add(const Image& next)
         knob = measures.knob;
     }
     height = measures.height;
+    outline = measures.outline;
+    outlines.push_back(measures.outline);
     frame = next;
     ++frames;
 }

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "image.h"
 
@@ -31,6 +32,7 @@ std::string describe(const Box& box);  // "W x H from (x, y)"
 struct Measures {
     int height = 0;
     Box knob;
+    Box outline;  // every black pixel's
 };
 Measures measuresOf(const Image& frame);
 
@@ -39,6 +41,7 @@ Measures measuresOf(const Image& frame);
 struct Measured : Measures {
     Image frame;
     int frames = 0;
+    std::vector<Box> outlines;  // each frame's, in order
 
     void add(const Image& next);
 };
