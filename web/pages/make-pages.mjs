@@ -1,10 +1,10 @@
 // Writes the browser build's pages into the folder of the site: one for
 // each program and experiment, which runs it; one for each experiment's
-// lesson, which runs the program beside its changed copy under the
-// README's words for the change; and the index. The build runs it
+// lesson, which runs the program beside its changed copy under the notes'
+// words for the change; and the index. The build runs it
 // (web/CMakeLists.txt) once the list of experiments is known:
 //
-//     node make-pages.mjs SITE PROJECT README_URL EXPERIMENT=PROGRAM...
+//     node make-pages.mjs SITE PROJECT NOTES_URL EXPERIMENT=PROGRAM...
 //
 // Each page carries its style sheet, so that its first paint waits for no
 // other file, and the words it shows, from words/LANGUAGE.json.
@@ -13,15 +13,15 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const [site, project, readmeUrl, ...experimentArguments] = process.argv.slice(2);
-if (!site || !project || !readmeUrl) {
-  console.error('usage: node make-pages.mjs SITE PROJECT README_URL EXPERIMENT=PROGRAM...');
+const [site, project, notesUrl, ...experimentArguments] = process.argv.slice(2);
+if (!site || !project || !notesUrl) {
+  console.error('usage: node make-pages.mjs SITE PROJECT NOTES_URL EXPERIMENT=PROGRAM...');
   process.exit(2);
 }
 
 const words = JSON.parse(readFileSync(join(here, 'words', 'en.json'), 'utf8'));
 const style = readFileSync(join(here, 'page.css'), 'utf8').trim();
-const readme = readFileSync(join(project, 'README.md'), 'utf8');
+const notes = readFileSync(join(project, 'docs', 'notes.en.md'), 'utf8');
 
 function escapeHtml(text) {
   return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
@@ -88,6 +88,10 @@ function programPage(program, description) {
 </div>
 <p class="status" id="status" role="status">${say(words.loading, { program })} <progress id="progress"></progress> <span id="progress-text" aria-hidden="true"></span></p>
 <p class="description" id="description">${description}</p>
+<section class="output" id="output-section" aria-labelledby="output-heading" hidden>
+  <h2 id="output-heading">${words.outputHeading}</h2>
+  <pre id="output" tabindex="0"></pre>
+</section>
 <div class="ended" id="ended" hidden>
   <p id="ended-text"></p>
   <button type="button" id="again" aria-describedby="ended-text">${words.startAgain}</button>
@@ -110,25 +114,26 @@ function programPage(program, description) {
 
 // --- an experiment's lesson -----------------------------------------------------
 
-// The README's text about one experiment: from its numbered bold heading,
-// "**N. Title.**", to the picture that ends it; its title; and the
-// section it is in, as GitHub makes the anchor.
-function readmeExperiment(name) {
-  const link = readme.indexOf(`(lessons/${name}.change)`);
-  if (link === -1) {
-    throw new Error(`README.md does not link to lessons/${name}.change`);
+// The notes' section on one experiment: the "### N. Title" that links its
+// change file, up to the picture that ends it; its title; and its anchor,
+// as GitHub makes it.
+function notesExperiment(name) {
+  const link = `(../lessons/${name}.change)`;
+  const sections = notes.split(/\n(?=### )/);
+  const found = sections.filter((section) => section.includes(link));
+  if (found.length !== 1) {
+    throw new Error(`docs/notes.en.md: ${found.length} sections link ../lessons/${name}.change; there must be one`);
   }
-  const before = readme.slice(0, link);
-  const headings = [...before.matchAll(/\n\*\*(\d+)\. ([^*]+)\.\*\*/g)];
-  const end = readme.indexOf('\n![', link);
-  if (headings.length === 0 || end === -1) {
-    throw new Error(`README.md: no "**N. Title.**" before, or no picture after, lessons/${name}.change`);
+  const [headingLine, ...rest] = found[0].split('\n');
+  const heading = headingLine.replace(/^### /, '');
+  let text = rest.join('\n');
+  const picture = text.indexOf('\n![');
+  if (picture !== -1) {
+    text = text.slice(0, picture);
   }
-  const heading = headings[headings.length - 1];
-  const text = readme.slice(heading.index + 1, end);
-  const sections = [...before.matchAll(/\n##+ ([^\n]+)/g)];
-  const anchor = sections[sections.length - 1][1].toLowerCase().replace(/[^a-z0-9 -]/g, '').replace(/ /g, '-');
-  return { title: heading[2], text, anchor };
+  text = text.replace(/\(\.\.\/lessons\//g, '(lessons/').replace(/\n## [\s\S]*$/, '');
+  const anchor = heading.toLowerCase().replace(/[^a-z0-9 -]/g, '').replace(/ /g, '-');
+  return { title: heading.replace(/^\d+\. /, ''), text: `**${heading}.**\n${text}`, anchor };
 }
 
 function lessonPage(name, program, lesson) {
@@ -150,7 +155,7 @@ function lessonPage(name, program, lesson) {
 <section class="explanation" aria-labelledby="explanation-heading">
   <h2 id="explanation-heading">${words.lessonText}</h2>
   <div id="explanation"></div>
-  <p><a href="${escapeHtml(`${readmeUrl}#${lesson.anchor}`)}">${words.lessonInReadme}</a>${words.lessonInReadmeAfter}</p>
+  <p><a href="${escapeHtml(`${notesUrl}#${lesson.anchor}`)}">${words.lessonInNotes}</a>${words.lessonInNotesAfter}</p>
 </section>
 </main>
 <script type="text/markdown" id="readme-text">
@@ -173,7 +178,7 @@ function indexPage(lessons) {
 <body>
 <main>
 <h1>${words.siteTitle}</h1>
-<p>${say(words.indexIntro, { readme: readmeUrl })}</p>
+<p>${say(words.indexIntro, { notes: notesUrl })}</p>
 <h2>${words.programs}</h2>
 <ul>
   <li><a href="spinwire.html"><code>spinwire</code></a>: ${words.spinwireSummary}</li>
@@ -197,7 +202,7 @@ for (const program of ['spinwire', 'gableshift']) {
 }
 const lessons = experimentArguments.map((argument) => {
   const [name, program] = argument.split('=');
-  return { name, program, lesson: readmeExperiment(name) };
+  return { name, program, lesson: notesExperiment(name) };
 });
 for (const { name, program, lesson } of lessons) {
   const description = say(words.description.changed, { program, title: lesson.title, base: words.description[program] });

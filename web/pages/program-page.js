@@ -318,7 +318,10 @@
     onAbort: function (what) {
       fail(say(words.aborted, { what: what }));
     },
+    // What the program writes on its standard output, the page shows.
     print: function (text) {
+      element('output').textContent += text + '\n';
+      element('output-section').hidden = false;
       console.log(text);
     },
     printErr: function (text) {

@@ -378,7 +378,7 @@ TEST_F(Page, AKeyboardAloneReachesBothFramesOfALesson)
     const std::vector<std::string> seen(reached.begin(), reached.begin() + static_cast<long>(expected.size()));
     EXPECT_EQ(seen, expected) << "Tab reached:" << listed(reached);
     // Then the text's links and code, and the link to the notes.
-    EXPECT_NE(std::find(reached.begin(), reached.end(), "a:This experiment in the README"), reached.end())
+    EXPECT_NE(std::find(reached.begin(), reached.end(), "a:This experiment in the notes"), reached.end())
         << "Tab reached:" << listed(reached);
 }
 
@@ -609,8 +609,9 @@ TEST_P(EachPage, AxeFindsNoViolations)
 std::vector<std::string> allPages()
 {
     std::vector<std::string> pages = {"index.html", kSpinwire.page, kGableshift.page};
-    for (const char* experiment : {"turn-first", "door-about-its-centre", "fixed-aspect", "wide-lens",
-                                   "push-without-pop", "projection-selected", "integer-aspect"}) {
+    for (const char* experiment :
+         {"turn-first", "door-about-its-centre", "fixed-aspect", "wide-lens", "near-plane", "print-matrix",
+          "push-without-pop", "stack-overflow", "projection-selected", "integer-aspect"}) {
         pages.push_back(std::string(experiment) + ".html");
         pages.push_back(std::string("try-") + experiment + ".html");
     }
@@ -777,34 +778,35 @@ INSTANTIATE_TEST_SUITE_P(Resized, TeapotShapes,
 
 // --- the experiments --------------------------------------------------------
 
-// The house's experiments, each checked on its first picture.
+// The house's experiments, each checked on its first picture against the
+// notes of each language.
 struct HouseExperiment {
-    const char* page;
-    void (*check)(const Image&);
-    friend void PrintTo(const HouseExperiment& experiment, std::ostream* out) { *out << experiment.page; }
+    const char* name;
+    void (*check)(const Image&, const predictions::Said&);
+    friend void PrintTo(const HouseExperiment& experiment, std::ostream* out) { *out << experiment.name; }
 };
 
 class HouseExperiments : public Page, public ::testing::WithParamInterface<HouseExperiment> {};
 
-TEST_P(HouseExperiments, ShowTheReadmesNumber)
+TEST_P(HouseExperiments, ShowTheNotesNumbers)
 {
-    open(GetParam().page);
-    GetParam().check(stage.picture());
+    open(std::string("try-") + GetParam().name + ".html");
+    const Image picture = stage.picture();
+    for (const predictions::Said& said : predictions::said(GetParam().name)) {
+        GetParam().check(picture, said);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lessons, HouseExperiments,
-    ::testing::Values(HouseExperiment{"try-turn-first.html", predictions::checkTurnFirst},
-                      HouseExperiment{"try-door-about-its-centre.html", predictions::checkDoorAboutItsCentre},
-                      HouseExperiment{"try-push-without-pop.html", predictions::checkPushWithoutPop}),
-    [](const auto& info) {
-        std::string name = info.param.page;
-        name = name.substr(4, name.find('.') - 4);  // "try-NAME.html"
-        for (char& c : name) {
-            c = c == '-' ? '_' : c;
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Lessons, HouseExperiments,
+                         ::testing::Values(HouseExperiment{"turn-first", predictions::checkTurnFirst},
+                                           HouseExperiment{"door-about-its-centre",
+                                                           predictions::checkDoorAboutItsCentre},
+                                           HouseExperiment{"push-without-pop", predictions::checkPushWithoutPop}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST_F(Page, ProjectionSelected)
 {
@@ -814,49 +816,92 @@ TEST_F(Page, ProjectionSelected)
     predictions::checkProjectionSelected(resized(450, 900));
 }
 
+TEST_F(Page, StackOverflow)
+{
+    open("try-stack-overflow.html");
+    // A redraw every 100 ms: past the one at which the stack overflows.
+    for (int ms = 0; ms < 40 * 100; ms += 100) {
+        stage.advance(100);
+    }
+    const std::string printed = text("#output");
+    for (const predictions::Said& said : predictions::said("stack-overflow")) {
+        predictions::checkStackOverflowPrinted(printed + "\n", said);
+        predictions::checkStackOverflow(stage.picture(), said);
+    }
+}
+
+TEST_F(Page, PrintMatrix)
+{
+    open("try-print-matrix.html");
+    const std::string printed = text("#output") + "\n";
+    const std::vector<predictions::Said> said = predictions::said("print-matrix");
+    const std::vector<std::string> blocks = predictions::printed("print-matrix");
+    for (std::size_t i = 0; i < said.size(); ++i) {
+        predictions::checkPrintedMatrix(printed, said[i], blocks[i]);
+    }
+}
+
 TEST_F(Page, FixedAspect)
 {
     open("try-fixed-aspect.html");
     const teapot::Measured square = teapotOn(stage);
     stage.resize(900, 450, "button");
-    predictions::checkFixedAspect(square, teapotOn(stage));
+    const teapot::Measured wide = teapotOn(stage);
+    for (const predictions::Said& said : predictions::said("fixed-aspect")) {
+        predictions::checkFixedAspect(square, wide, said);
+    }
 }
 
-TEST_F(Page, WideLens)
+TEST_F(Page, WideLensAndNearPlane)
 {
     open(kSpinwire.page);
     const teapot::Measured seen45 = teapotOn(stage);
     open("try-wide-lens.html");
-    predictions::checkWideLens(seen45, teapotOn(stage));
+    const teapot::Measured seen90 = teapotOn(stage);
+    for (const predictions::Said& said : predictions::said("wide-lens")) {
+        predictions::checkWideLens(seen45, seen90, said);
+    }
+    open("try-near-plane.html");
+    const teapot::Measured cut = teapotOn(stage);
+    for (const predictions::Said& said : predictions::said("near-plane")) {
+        predictions::checkNearPlane(cut, seen45, said);
+    }
 }
 
 TEST_F(Page, IntegerAspect)
 {
     open("try-integer-aspect.html");
     stage.resize(900, 450, "button");
-    predictions::checkIntegerAspectWide(teapotOn(stage));
-    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{450, 900}, {333, 517}}) {
+    const teapot::Measured wide = teapotOn(stage);
+    for (const predictions::Said& said : predictions::said("wide-lens")) {
+        predictions::checkIntegerAspectWide(wide, said);
+    }
+    const predictions::Said said = predictions::said("integer-aspect").front();
+    for (const auto& size :
+         std::vector<std::pair<int, int>>{{static_cast<int>(said[0]), static_cast<int>(said[1])}, {333, 517}}) {
         const std::size_t before = turns().size();
-        stage.resize(width, height, "mouse");
+        stage.resize(size.first, size.second, "mouse");
         stage.advance(kStepMs);
         // A blank canvas is also what no frame looks like: the frames the
         // program drew at this size are counted by the turns it set.
-        ASSERT_GT(turns().size(), before) << "no frame was drawn at " << width << " x " << height;
-        predictions::checkIntegerAspectNarrow(stage.picture());
+        ASSERT_GT(turns().size(), before) << "no frame was drawn at " << size.first << " x " << size.second;
+        for (const predictions::Said& each : predictions::said("integer-aspect")) {
+            predictions::checkIntegerAspectNarrow(stage.picture(), each);
+        }
     }
 }
 
 // Each lesson's page runs the program as it is beside the changed copy,
-// under the README's words for the change.
+// under the notes' words for the change.
 TEST_F(Page, LessonPageRunsTheProgramBesideItsChangedCopy)
 {
     openLesson("turn-first.html", {"gableshift.html", "try-turn-first.html"});
     const std::string words = text("#explanation");
-    // The README's lines, joined where it breaks them, as the page shows them.
-    for (const char* readme : {"1. Turn first, then shift.", "glRotatef(30.0f, 0.0f, 0.0f, 1.0f);   // new",
-                               "its centre, (0, −5) on the body, at (10 cos 30° + 5 sin 30°", "= (11.16, 0.67)",
-                               "the roof: unchanged, drawn after the last pop."}) {
-        EXPECT_TRUE(contains(words, readme)) << "the page does not say \"" << readme << "\"; it says:\n" << words;
+    // The notes' lines, joined where they break them, as the page shows them.
+    for (const char* notes :
+         {"1. Rotate first, then translate.", "glRotatef(30.0f, 0.0f, 0.0f, 1.0f);   // new",
+          "Its centre, (0, −5) in its own coordinates, goes to (10, −5)", "the body's centre lands at (11.16, 0.67)"}) {
+        EXPECT_TRUE(contains(words, notes)) << "the page does not say \"" << notes << "\"; it says:\n" << words;
     }
     for (const char* frame : {"gableshift.html", "try-turn-first.html"}) {
         EXPECT_EQ(stage.title(frame), kGableshift.title) << frame;
