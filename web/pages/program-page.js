@@ -7,7 +7,11 @@
 (function () {
   'use strict';
 
+  // The program's name, where its files are, and this page's place in the
+  // site, as the page gives them.
   var program = document.currentScript.dataset.program;
+  var files = document.currentScript.dataset.files || '';
+  var pagePath = document.currentScript.dataset.page || window.location.pathname.split('/').pop();
   var words = JSON.parse(document.getElementById('words').textContent);
   var element = function (id) {
     return document.getElementById(id);
@@ -220,7 +224,7 @@
   // Browsers run WebAssembly only from a server: from a file, say so and
   // how, rather than fail in silence.
   if (window.location.protocol === 'file:') {
-    fail(say(words.fromDisk, { page: window.location.pathname.split('/').pop() }));
+    fail(say(words.fromDisk, { page: pagePath }));
     return;
   }
 
@@ -230,7 +234,7 @@
   var received = { js: 0, wasm: 0 };
   var totals = { js: 0, wasm: 0 };
   function fetchShowingProgress(file, part) {
-    return fetch(file, { credentials: 'same-origin' })
+    return fetch(files + file, { credentials: 'same-origin' })
       .catch(function () {
         throw new Error(say(words.downloadFailed, { file: file, reason: words.networkFailed }));
       })

@@ -1,0 +1,502 @@
+// Writes the course's site into one folder, at build time, from the notes
+// of each language (docs/notes.LANGUAGE.md) and the programs the browser
+// build compiles (web/CMakeLists.txt runs it):
+//
+//     node make-site.mjs SITE PROJECT EXPERIMENT=PROGRAM...
+//
+//   index.html              the languages, the reader's preferred one first
+//   LANGUAGE/index.html     the notes' opening and their contents
+//   LANGUAGE/CHAPTER.html   a chapter of the notes (one for each ##), with
+//                           each program running at the head of its own
+//                           chapter and each experiment in its section
+//   LANGUAGE/EXPERIMENT.html  one experiment's section on a page of its own
+//   LANGUAGE/PROGRAM.html   one program (or an experiment's changed copy),
+//                           as a course site may link to it
+//   programs/               the programs' JavaScript and WebAssembly (the
+//                           build writes them there)
+//   assets/, pictures/, lessons/, spinwire/, gableshift/
+//                           the pages' scripts and style, the notes'
+//                           pictures, the change files and the programs'
+//                           sources that the notes link to
+//
+// The Markdown is read by markdown-it, and the maths ($…$, $$…$$) set as
+// MathML by Temml, so that every engine shows it and screen readers read
+// it, with no font to load. A section has the same anchor in every
+// language (its English heading's, as GitHub makes anchors), so that the
+// language switch keeps the reader where they are.
+import { cpSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { tex } from '@mdit/plugin-tex';
+import MarkdownIt from 'markdown-it';
+import temml from 'temml';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const require = createRequire(import.meta.url);
+const [site, project, ...experimentArguments] = process.argv.slice(2);
+if (!site || !project) {
+  console.error('usage: node make-site.mjs SITE PROJECT EXPERIMENT=PROGRAM...');
+  process.exit(2);
+}
+
+const languages = ['en', 'pt-BR'];
+const words = Object.fromEntries(
+  languages.map((language) => [language, JSON.parse(readFileSync(join(here, 'words', `${language}.json`), 'utf8'))]));
+const experiments = experimentArguments.map((argument) => {
+  const [name, program] = argument.split('=');
+  return { name, program };
+});
+const programs = ['spinwire', 'gableshift'];
+const pageStyle = readFileSync(join(here, 'page.css'), 'utf8').trim();
+
+function escapeHtml(text) {
+  return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+}
+
+// A phrase of the words (HTML of our own) with its {names} filled in with
+// text, each wrapped as given.
+function say(phrase, values = {}, wrap = (html) => html) {
+  return phrase.replace(/\{(\w+)\}/g, (whole, name) => (name in values ? wrap(escapeHtml(values[name])) : whole));
+}
+
+function sayWithCode(phrase, values) {
+  return say(phrase, values, (html) => `<code>${html}</code>`);
+}
+
+function write(name, content) {
+  const path = join(site, name);
+  mkdirSync(dirname(path), { recursive: true });
+  writeFileSync(path, content);
+}
+
+// --- the notes, read -----------------------------------------------------------
+
+const markdown = new MarkdownIt({ html: false, linkify: false, typographer: false });
+markdown.use(tex, {
+  delimiters: 'dollars',
+  render: (content, displayMode) => temml.renderToString(content, { displayMode, throwOnError: true }),
+});
+
+// Code blocks and tables may be wider than a phone: they scroll, and the
+// keyboard must reach what scrolls.
+const fence = markdown.renderer.rules.fence;
+markdown.renderer.rules.fence = (tokens, index, options, env, self) =>
+  fence(tokens, index, options, env, self).replace(/^<pre>/, '<pre tabindex="0">');
+markdown.renderer.rules.table_open = () => '<div class="scrolls" tabindex="0"><table>\n';
+markdown.renderer.rules.table_close = () => '</table></div>\n';
+
+// GitHub's anchor for a heading: lower case, without punctuation, spaces
+// as hyphens, and -1, -2 after a repeated one.
+function anchorsFor(headings) {
+  const seen = new Map();
+  return headings.map((text) => {
+    const base = text.toLowerCase().replace(/[^\p{L}\p{N} _-]/gu, '').replace(/ /g, '-');
+    const times = seen.get(base) || 0;
+    seen.set(base, times + 1);
+    return times === 0 ? base : `${base}-${times}`;
+  });
+}
+
+function plainText(inlineToken) {
+  return inlineToken.children
+    .filter((child) => child.type === 'text' || child.type === 'code_inline')
+    .map((child) => child.content)
+    .join('');
+}
+
+// Where the notes link, from the site: pictures and the project's files
+// are copied beside the pages' folders; another language's notes are
+// that language's pages.
+function siteLink(href, where) {
+  if (/^(https?:|mailto:|#)/.test(href)) {
+    return href;
+  }
+  if (href.startsWith('pictures/')) {
+    return `../${href}`;
+  }
+  if (/^\.\.\/(lessons\/[\w-]+\.change|spinwire\/spinwire\.cpp|gableshift\/gableshift\.cpp)$/.test(href)) {
+    return href;
+  }
+  const notes = /^notes\.([\w-]+)\.md(#.*)?$/.exec(href);
+  if (notes && languages.includes(notes[1])) {
+    return `../${notes[1]}/index.html${notes[2] || ''}`;
+  }
+  throw new Error(`${where}: the notes link to ${href}, which the site does not hold`);
+}
+
+function readNotes(language) {
+  const path = join(project, 'docs', `notes.${language}.md`);
+  const tokens = markdown.parse(readFileSync(path, 'utf8'), {});
+  const headings = [];
+  tokens.forEach((token, index) => {
+    if (token.type === 'heading_open') {
+      headings.push({ index, level: Number(token.tag.slice(1)), text: plainText(tokens[index + 1]) });
+    }
+    for (const child of token.children || []) {
+      if (child.type === 'link_open') {
+        child.attrSet('href', siteLink(child.attrGet('href'), path));
+      } else if (child.type === 'image') {
+        child.attrSet('src', siteLink(child.attrGet('src'), path));
+      }
+    }
+  });
+  return { language, path, tokens, headings };
+}
+
+const notes = Object.fromEntries(languages.map((language) => [language, readNotes(language)]));
+
+// Every language's headings take the English ones' anchors, one for one.
+const english = notes.en;
+const anchors = anchorsFor(english.headings.map((heading) => heading.text));
+for (const language of languages) {
+  const { headings, tokens, path } = notes[language];
+  if (headings.length !== english.headings.length ||
+      headings.some((heading, i) => heading.level !== english.headings[i].level)) {
+    throw new Error(`${path}: its headings do not match ${english.path}'s, one for one`);
+  }
+  headings.forEach((heading, i) => {
+    heading.anchor = anchors[i];
+    tokens[heading.index].attrSet('id', anchors[i]);
+  });
+}
+
+// --- what runs inside the notes --------------------------------------------------
+
+function frame(language, page, caption, extraClass = '') {
+  return `<figure class="program-frame${extraClass}">
+<figcaption>${caption}</figcaption>
+<iframe src="${page}.html" title="${escapeHtml(caption.replace(/<[^>]+>/g, ''))}" loading="lazy"></iframe>
+</figure>`;
+}
+
+function programFrame(language, program) {
+  return `<div class="frames">
+${frame(language, program, sayWithCode(words[language].runsHere, { program }))}
+</div>
+<p class="frames-hint">${words[language].programHint}</p>\n`;
+}
+
+function experimentFrames(language, { name, program }) {
+  const changed = `try-${name}`;
+  const w = words[language];
+  return `<div class="frames side-by-side">
+${frame(language, program, sayWithCode(w.frameOriginal, { program }))}
+${frame(language, changed, sayWithCode(w.frameChanged, { program, changed }))}
+</div>
+<p class="frames-hint">${w.framesHint}</p>\n`;
+}
+
+const Token = markdown.core.State.prototype.Token;
+
+function htmlBlock(content) {
+  const token = new Token('html_block', '', 0);
+  token.content = content;
+  return token;
+}
+
+// The tokens with each heading raised by some levels: a chapter's ## is
+// its page's <h1>.
+function raised(tokens, by) {
+  return tokens.map((token) => {
+    if (token.type !== 'heading_open' && token.type !== 'heading_close') {
+      return token;
+    }
+    const copy = Object.assign(new Token(token.type, '', token.nesting), token);
+    copy.tag = `h${Number(token.tag.slice(1)) - by}`;
+    return copy;
+  });
+}
+
+const predictionLabel = { en: 'What you should see:', 'pt-BR': 'O que você deve ver:' };
+
+// The sections of the notes, each with its tokens, and the programs and
+// experiments put in: a program at the head of the chapter named for it,
+// an experiment just before the paragraph that says what it should show.
+function sectionsOf(language) {
+  const { tokens, headings } = notes[language];
+  const sections = headings.map((heading, i) => ({
+    ...heading,
+    english: english.headings[i].text,
+    tokens: tokens.slice(heading.index, i + 1 < headings.length ? headings[i + 1].index : tokens.length),
+  }));
+  for (const section of sections) {
+    const program = programs.find((name) => section.level === 2 && section.english.startsWith(`${name}:`));
+    if (program) {
+      section.tokens.splice(3, 0, htmlBlock(programFrame(language, program)));
+    }
+    const links = section.tokens.flatMap((token) => (token.children || [])
+      .filter((child) => child.type === 'link_open').map((child) => child.attrGet('href')));
+    const experiment = experiments.find(({ name }) => links.includes(`../lessons/${name}.change`));
+    if (experiment && section.level === 3) {
+      const at = section.tokens.findIndex((token, i) =>
+        token.type === 'paragraph_open' && section.tokens[i + 1].content.startsWith(`**${predictionLabel[language]}**`));
+      if (at === -1) {
+        throw new Error(`${notes[language].path}: "${section.text}" says nowhere what you should see`);
+      }
+      section.tokens.splice(at, 0, htmlBlock(experimentFrames(language, experiment)));
+      section.experiment = experiment.name;
+    }
+  }
+  return sections;
+}
+
+// A table's corner cell, empty, is no header: a screen reader would read
+// nothing for it.
+function render(tokens) {
+  return markdown.renderer.render(tokens, markdown.options, {}).replace(/<th([^>]*)><\/th>/g, '<td$1></td>');
+}
+
+// --- the pages ---------------------------------------------------------------------
+
+function head(language, title, { style = '<link rel="stylesheet" href="../assets/site.css">', extra = '' } = {}) {
+  return `<!doctype html>
+<html lang="${language}">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>${escapeHtml(title)}</title>
+<link rel="icon" href="data:,">
+${style}
+${extra}</head>`;
+}
+
+function otherLanguage(language) {
+  return languages.find((other) => other !== language);
+}
+
+// The same page in the other language (the notes' script keeps the
+// reader's section too).
+function languageLink(language, page) {
+  const other = otherLanguage(language);
+  return `<a class="language" href="../${other}/${page}" hreflang="${other}" lang="${other}" data-keeps-section>${escapeHtml(words[other].languageName)}<span class="visually-hidden"> (${escapeHtml(words[language].otherLanguageLabel)})</span></a>`;
+}
+
+// The site's name, the way back to the contents, and the other language.
+function header(language, page) {
+  return `<header class="site">
+<a class="site-title" href="index.html">${words[language].siteTitle}</a>
+${languageLink(language, page)}
+</header>`;
+}
+
+function notesPage(language, title, page, body) {
+  return `${head(language, title)}
+<body class="notes">
+${header(language, page)}
+${body}
+<script src="../assets/notes-page.js"></script>
+</body>
+</html>
+`;
+}
+
+function chapterPages(language, sections) {
+  const w = words[language];
+  const chapters = [];
+  for (const section of sections) {
+    if (section.level === 2) {
+      chapters.push({ ...section, parts: [section] });
+    } else if (chapters.length > 0) {
+      chapters[chapters.length - 1].parts.push(section);
+    }
+  }
+  chapters.forEach((chapter, n) => {
+    chapter.page = `${chapter.anchor}.html`;
+    chapter.number = n + 1;
+  });
+  for (const [n, chapter] of chapters.entries()) {
+    const previous = chapters[n - 1];
+    const next = chapters[n + 1];
+    const contents = chapter.parts.slice(1)
+      .map((part) => `<li><a href="#${part.anchor}">${escapeHtml(part.text)}</a></li>`).join('\n');
+    const pager = `<nav class="pager" aria-label="${w.previous} / ${w.next}">
+${previous ? `<a rel="prev" href="${previous.page}">${w.previous}: ${escapeHtml(previous.text)}</a>` : '<span></span>'}
+${next ? `<a rel="next" href="${next.page}">${w.next}: ${escapeHtml(next.text)}</a>` : '<span></span>'}
+</nav>`;
+    const tokens = raised(chapter.parts.flatMap((part) => part.tokens), 1);
+    const title = render(tokens.slice(0, 3));
+    const inChapter = contents
+      ? `<nav class="in-chapter" aria-labelledby="in-chapter"><h2 id="in-chapter">${w.inThisChapter}</h2>\n<ul>\n${contents}\n</ul></nav>\n`
+      : '';
+    const body = `<main>
+<p class="chapter-of">${say(w.chapterOf, { n: chapter.number, count: chapters.length })} · <a href="index.html">${w.allNotes}</a></p>
+${title}${inChapter}${render(tokens.slice(3))}</main>
+${pager}`;
+    write(`${language}/${chapter.page}`, notesPage(language, `${chapter.text} · ${w.siteTitle}`, chapter.page, body));
+  }
+  return chapters;
+}
+
+function experimentPages(language, chapters) {
+  const w = words[language];
+  const pages = [];
+  for (const chapter of chapters) {
+    for (const part of chapter.parts) {
+      if (!part.experiment) {
+        continue;
+      }
+      const page = `${part.experiment}.html`;
+      // The two programs are what this page is for: both load at once,
+      // where a chapter's wait until the reader comes near them.
+      const body = `<main>
+${render(raised(part.tokens, 2)).replace(/ loading="lazy"/g, '')}
+<p><a href="${chapter.page}#${part.anchor}">${say(w.experimentIn, { chapter: chapter.text })}</a></p>
+</main>`;
+      write(`${language}/${page}`, notesPage(language, `${part.text} · ${w.siteTitle}`, page, body));
+      pages.push({ page, title: part.text, name: part.experiment });
+    }
+  }
+  return pages;
+}
+
+function indexPage(language, opening, chapters, experimentList) {
+  const w = words[language];
+  const contents = chapters.map((chapter) => {
+    const parts = chapter.parts.slice(1)
+      .map((part) => `<li><a href="${chapter.page}#${part.anchor}">${escapeHtml(part.text)}</a></li>`).join('\n');
+    return `<li><a href="${chapter.page}">${escapeHtml(chapter.text)}</a>${parts ? `\n<ul>\n${parts}\n</ul>` : ''}</li>`;
+  }).join('\n');
+  const programList = programs.map((program) =>
+    `<li><a href="${program}.html"><code>${program}</code></a>: ${w[`${program}Summary`]}</li>`).join('\n');
+  const experimentItems = experimentList.map(({ page, title }) => `<li><a href="${page}">${escapeHtml(title)}</a></li>`)
+    .join('\n');
+  const body = `<main>
+${render(opening)}
+<nav aria-labelledby="contents"><h2 id="contents">${w.contents}</h2>
+<ol class="contents">
+${contents}
+</ol></nav>
+<h2 id="programs">${w.programsTitle}</h2>
+<p>${w.programsIntro}</p>
+<ul>
+${programList}
+</ul>
+<h2 id="experiments">${w.experimentsTitle}</h2>
+<ul>
+${experimentItems}
+</ul>
+</main>`;
+  write(`${language}/index.html`, notesPage(language, w.siteTitle, 'index.html', body));
+}
+
+// --- a program's page ----------------------------------------------------------------
+
+const scriptWordKeys = ['loadingOf', 'loadingSoFar', 'ended', 'sizeNow', 'fromDisk', 'noWebGL', 'noReason',
+  'noWebGLAtAll', 'downloadFailed', 'answered', 'networkFailed', 'aborted'];
+
+function programPage(language, program, description) {
+  const w = words[language];
+  const sizes = [[450, 450], [900, 450], [450, 900]]
+    .map(([width, height]) =>
+      `<button type="button" data-width="${width}" data-height="${height}">${say(w.sizeButton, { width, height })}</button>`)
+    .join('\n  ');
+  const scriptWords = Object.fromEntries(scriptWordKeys.map((key) => [key, w[key]]));
+  // The program's files are asked for at once, while the page is read, and
+  // the page's style comes with it: its first paint waits for nothing else.
+  const extra = `<link rel="preload" href="../programs/${program}.wasm" as="fetch" crossorigin>
+<link rel="preload" href="../programs/${program}.js" as="fetch" crossorigin>
+`;
+  return `${head(language, program, { style: `<style>\n${pageStyle}\n</style>`, extra })}
+<body data-state="loading">
+<header class="site outside-lesson">
+<a class="site-title" href="index.html">${w.siteTitle}</a>
+${languageLink(language, `${program}.html`)}
+</header>
+<main>
+<h1 class="outside-lesson"><code>${program}</code></h1>
+<div class="program" id="program">
+<p class="status failed" id="failure" role="alert" hidden></p>
+<div class="window" id="window">
+  <div class="title-bar"><span class="title" id="title">${program}</span><button type="button" id="escape" title="${escapeHtml(w.escapeKeyTitle)}" disabled>${w.escapeKey}</button></div>
+  <div class="client" id="client"><canvas id="canvas" width="450" height="450" tabindex="0" role="application" aria-label="${program}" aria-describedby="description"></canvas></div>
+  <div class="strip"><div class="grip" id="grip"></div></div>
+</div>
+<p class="status" id="status" role="status">${say(w.loading, { program })} <progress id="progress"></progress> <span id="progress-text" aria-hidden="true"></span></p>
+<p class="description" id="description">${description}</p>
+<section class="output" id="output-section" aria-labelledby="output-heading" hidden>
+  <h2 id="output-heading">${w.outputHeading}</h2>
+  <pre id="output" tabindex="0"></pre>
+</section>
+<div class="ended" id="ended" hidden>
+  <p id="ended-text"></p>
+  <button type="button" id="again" aria-describedby="ended-text">${w.startAgain}</button>
+</div>
+<p class="sizes" id="sizes">${w.windowSize}
+  ${sizes}
+  <output id="size">${say(w.sizeNow, { width: 450, height: 450 })}</output>
+</p>
+<p class="hint" id="hint">${w.hint}</p>
+<p class="visually-hidden" id="announce" role="status"></p>
+<noscript><p>${w.noScript}</p></noscript>
+</div>
+</main>
+<script type="application/json" id="words">${JSON.stringify(scriptWords).replace(/</g, '\\u003c')}</script>
+<script src="../assets/program-page.js" data-program="${program}" data-files="../programs/" data-page="${language}/${program}.html"></script>
+</body>
+</html>
+`;
+}
+
+// --- the languages ----------------------------------------------------------------------
+
+function languageChooser() {
+  const choices = languages.map((language) => {
+    const w = words[language];
+    return `<li lang="${language}" data-language="${language}"><a href="${language}/index.html" hreflang="${language}">${escapeHtml(w.languageName)}</a>: ${w.siteTitle}, ${w.siteSubtitle}</li>`;
+  }).join('\n');
+  return `${head('en', `${words.en.siteTitle} · ${words['pt-BR'].siteTitle}`, { style: '<link rel="stylesheet" href="assets/site.css">' })}
+<body class="notes">
+<main>
+<h1>${words.en.siteTitle} <span lang="pt-BR">· ${words['pt-BR'].siteTitle}</span></h1>
+<p>${words.en.chooseLanguage} · <span lang="pt-BR">${words['pt-BR'].chooseLanguage}</span></p>
+<ul class="languages" id="languages">
+${choices}
+</ul>
+</main>
+<script src="assets/notes-page.js"></script>
+</body>
+</html>
+`;
+}
+
+// --- all of it --------------------------------------------------------------------------
+
+for (const language of languages) {
+  const sections = sectionsOf(language);
+  const firstChapter = notes[language].headings.find((heading) => heading.level === 2);
+  const opening = notes[language].tokens.slice(0, firstChapter.index);
+  const chapters = chapterPages(language, sections);
+  const experimentList = experimentPages(language, chapters);
+  indexPage(language, opening, chapters, experimentList);
+  for (const program of programs) {
+    write(`${language}/${program}.html`, programPage(language, program, words[language].description[program]));
+  }
+  for (const { name, program } of experiments) {
+    const title = experimentList.find((experiment) => experiment.name === name).title.replace(/^\d+\. /, '');
+    const description = say(words[language].description.changed,
+      { program, title, base: words[language].description[program] });
+    write(`${language}/try-${name}.html`, programPage(language, `try-${name}`, description));
+  }
+}
+write('index.html', languageChooser());
+
+// The style of the notes' pages: the pages' own, and Temml's for MathML
+// with the system's fonts (its one web font, for script capitals, is
+// not used).
+const temmlStyle = readFileSync(join(dirname(require.resolve('temml')), 'Temml-Local.css'), 'utf8')
+  .replace(/@font-face\s*\{[^}]*\}/g, '');
+const notesStyle = readFileSync(join(here, 'notes.css'), 'utf8').trim();
+write('assets/site.css',
+  `${pageStyle}\n\n${notesStyle}\n\n/* Temml's style for MathML (temml/dist/Temml-Local.css) */\n${temmlStyle}`);
+for (const script of ['program-page.js', 'notes-page.js']) {
+  write(`assets/${script}`, readFileSync(join(here, script)));
+}
+cpSync(join(project, 'docs', 'pictures'), join(site, 'pictures'), { recursive: true });
+for (const file of readdirSync(join(project, 'lessons')).filter((name) => name.endsWith('.change'))) {
+  write(`lessons/${file}`, readFileSync(join(project, 'lessons', file)));
+}
+for (const program of programs) {
+  write(`${program}/${program}.cpp`, readFileSync(join(project, program, `${program}.cpp`)));
+}

@@ -1,0 +1,103 @@
+// The notes' pages. Each program runs in a frame, which takes the room its
+// window takes, or the page's whole width where that is less (the program
+// then shows its window smaller). The language switch keeps the reader's
+// section, which has the same anchor in every language. And the list of
+// languages puts the reader's own first.
+(function () {
+  'use strict';
+
+  // Each program's page reports the room its window takes, at every
+  // reshape.
+  var frames = Array.prototype.slice.call(document.querySelectorAll('.frames iframe'));
+  var wanted = new Map();
+  function fit(frame) {
+    var size = wanted.get(frame);
+    if (size) {
+      var room = frame.closest('.frames').clientWidth;
+      frame.style.width = Math.min(size.width, room) + 'px';
+      frame.style.height = size.height + 'px';
+    }
+  }
+  window.addEventListener('message', function (event) {
+    if (event.origin !== window.location.origin || !event.data || event.data.kind !== 'program-size') {
+      return;
+    }
+    frames.forEach(function (frame) {
+      if (frame.contentWindow === event.source) {
+        wanted.set(frame, { width: event.data.width, height: event.data.height });
+        fit(frame);
+      }
+    });
+  });
+  var groups = Array.prototype.slice.call(document.querySelectorAll('.frames'));
+  groups.forEach(function (group) {
+    new ResizeObserver(function () {
+      frames.forEach(fit);
+    }).observe(group);
+  });
+
+  // The maths in the text can leave what follows a fraction of a pixel
+  // off the screen's pixels, and a window shown there would be blurred:
+  // each group of frames moves down and right to the next whole pixel.
+  function onWholePixels() {
+    groups.forEach(function (group) {
+      group.style.marginTop = '';
+      group.style.marginLeft = '';
+    });
+    groups.forEach(function (group) {
+      var box = group.getBoundingClientRect();
+      var style = window.getComputedStyle(group);
+      var down = Math.ceil(box.top) - box.top;
+      var right = Math.ceil(box.left) - box.left;
+      if (down > 0.001) {
+        group.style.marginTop = parseFloat(style.marginTop) + down + 'px';
+      }
+      if (right > 0.001) {
+        group.style.marginLeft = parseFloat(style.marginLeft) + right + 'px';
+      }
+    });
+  }
+  if (groups.length > 0) {
+    new ResizeObserver(onWholePixels).observe(document.body);
+  }
+
+  // An equation wider than its column scrolls, and the keyboard must be
+  // able to reach what scrolls: only such an equation is a tab stop.
+  var equations = document.querySelectorAll('math[display="block"]');
+  function reachIfWide() {
+    equations.forEach(function (equation) {
+      if (equation.scrollWidth > equation.clientWidth + 1) {
+        equation.setAttribute('tabindex', '0');
+      } else {
+        equation.removeAttribute('tabindex');
+      }
+    });
+  }
+  if (equations.length > 0) {
+    new ResizeObserver(reachIfWide).observe(document.body);
+  }
+
+  document.querySelectorAll('a[data-keeps-section]').forEach(function (link) {
+    link.addEventListener('click', function () {
+      link.href = link.href.split('#')[0] + window.location.hash;
+    });
+  });
+
+  var languages = document.getElementById('languages');
+  if (languages) {
+    var preferred = (navigator.languages || [navigator.language || 'en']).map(function (tag) {
+      return tag.toLowerCase();
+    });
+    var choices = Array.prototype.slice.call(languages.children);
+    for (var i = 0; i < preferred.length; i += 1) {
+      var match = choices.filter(function (choice) {
+        var offered = choice.dataset.language.toLowerCase();
+        return offered === preferred[i] || offered.split('-')[0] === preferred[i].split('-')[0];
+      })[0];
+      if (match) {
+        languages.insertBefore(match, languages.firstChild);
+        break;
+      }
+    }
+  }
+})();
