@@ -292,8 +292,11 @@ class WebDriverPage {
     const pending = [];
     for (let tries = 0; tries < 20; tries += 1) {
       pending.push(send());
+      // (Where every try failed, the driver's own word for it.)
       const answer = await Promise.race([
-        Promise.any(pending),
+        Promise.any(pending).catch((failed) => {
+          throw failed.errors ? failed.errors[failed.errors.length - 1] : failed;
+        }),
         new Promise((done) => setTimeout(() => done(undefined), patienceMs)),
       ]);
       if (answer !== undefined) {
