@@ -37,7 +37,9 @@
 //   {"do": "press", "selector": S, "by": "mouse" | "touch", "frame": F}
 //                                      a click or a tap on an element
 //   {"do": "wheel", "frame": F}        a turn of the wheel over the canvas
-//   {"do": "start-again", "frame": F}  the page's button, once it has ended
+//   {"do": "start-again", "frame": F, "key": K}
+//                                      the page's button, once it has ended,
+//                                      clicked or (with K) pressed by a key
 //   {"do": "text", "selector": S, "frame": F}
 //   {"do": "attribute", "selector": S, "name": N, "frame": F}
 //   {"do": "box", "selector": S, "frame": F}
@@ -47,6 +49,9 @@
 //   {"do": "state", "frame": F}        the page's state and record, and the
 //                                      browser's messages
 //   {"do": "overflow"}                 how far the page reaches past the right edge
+//   {"do": "reveal-frame", "index": N} the page's N-th frame scrolled into view
+//   {"do": "site-check"}               what a reader would find wrong with a
+//                                      page of the notes (page-instruments.js)
 //   {"do": "timeline"}                 when the page first painted, and when all
 //                                      its programs had drawn (a running clock's ms)
 //   {"do": "axe", "frame": F}          axe-core's violations on the page
@@ -226,7 +231,7 @@ const order = ['loading', 'starting', 'running'];
 
 const requests = {
   async open({ page: name, clock = 'paused', view = {}, from = 'server', noWebGL = false, network = null, missing = [] }) {
-    if (!/^[\w.-]+\.html$/.test(name)) {
+    if (!/^([\w-]+\/)*[\w.-]+\.html(#[\w-]+)?$/.test(name) || name.includes('..')) {
       throw new Error(`not a page of the site: ${name}`);
     }
     if (page) {
@@ -332,9 +337,13 @@ const requests = {
     await needPage().wheel(box.x + box.width / 2, box.y + box.height / 2);
     return {};
   },
-  async ['start-again']({ frame }) {
-    const box = await ask('box', '#again', frame);
-    await needPage().click(box.x + box.width / 2, box.y + box.height / 2, 'left');
+  async ['start-again']({ frame, key }) {
+    if (key) {
+      await needPage().press(key);
+    } else {
+      const box = await ask('box', '#again', frame);
+      await needPage().click(box.x + box.width / 2, box.y + box.height / 2, 'left');
+    }
     // The page loads anew, with a new clock: wait until it is there.
     await until('the page loading again', async () => {
       try {
@@ -378,6 +387,15 @@ const requests = {
       mark.remove();
     })()`);
     return {};
+  },
+  // The n-th frame of the page scrolled into the middle of the view, where
+  // a frame that loads lazily loads.
+  async ['reveal-frame']({ index }) {
+    await needPage().evaluate(`document.querySelectorAll('iframe')[${Number(index)}].scrollIntoView({ block: 'center' })`);
+    return {};
+  },
+  async ['site-check']() {
+    return needPage().evaluate('window.__stage.siteCheck()', { patienceMs: 60000 });
   },
   async timeline() {
     return ask('timeline');

@@ -1,8 +1,10 @@
-// How heavy each program's page is, and how soon each shows its first
-// frame: on the desktop, and in each browser engine, measured in the same
-// run; and on a slow link (400 ms each way, 400 kbit/s), how soon the page
-// says it is loading, and how soon the program draws. A benchmark, not a
-// test: it reports figures and checks none.
+// How heavy each program's page is, and the whole site; how soon each
+// program shows its first frame: on the desktop, and in each browser
+// engine, on its own page and at the head of its chapter of the notes,
+// measured in the same run; and on a slow link (400 ms each way,
+// 400 kbit/s), how soon the page says it is loading, and how soon the
+// program draws. A benchmark, not a test: it reports figures and checks
+// none.
 //
 //     build/web/tests/web_benchmark
 //
@@ -16,12 +18,16 @@
 // paint with content (the Paint Timing API, where the engine has it).
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include "browser_stage.h"
 #include "child_process.h"
@@ -111,10 +117,51 @@ void PageWeight(benchmark::State& state, const char* page)
     state.counters["gzipped_KB"] = bytes / 1000;
 }
 
+// The bytes of gzip at zlib's default level, as the server compresses.
+std::size_t gzipped(const std::string& bytes)
+{
+    z_stream stream{};
+    // 15 bits of window, plus 16 for gzip's header rather than zlib's.
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, bytes.size()) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    const std::size_t size = stream.total_out;
+    deflateEnd(&stream);
+    return size;
+}
+
+// Every file of the site as a host would send it: gzipped, but for the
+// pictures, which are compressed already.
+void SiteWeight(benchmark::State& state)
+{
+    double bytes = 0;
+    double files = 0;
+    while (state.KeepRunning()) {
+        bytes = 0;
+        files = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(SITE_PATH)) {
+            if (!entry.is_regular_file()) {
+                continue;
+            }
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            bytes += static_cast<double>(entry.path().extension() == ".png" ? content.size() : gzipped(content));
+            files += 1;
+        }
+    }
+    state.counters["gzipped_KB"] = bytes / 1000;
+    state.counters["files"] = files;
+}
+
 }  // namespace
 
-BENCHMARK_CAPTURE(PageWeight, spinwire, "spinwire.html")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PageWeight, gableshift, "gableshift.html")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SiteWeight)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PageWeight, spinwire, "en/spinwire.html")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PageWeight, gableshift, "en/gableshift.html")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DesktopFirstFrame, spinwire, SPINWIRE_PATH)
     ->UseManualTime()
     ->Iterations(10)
@@ -137,9 +184,11 @@ BENCHMARK_CAPTURE(DesktopFirstFrame, gableshift, GABLESHIFT_PATH)
         ->UseManualTime()                                      \
         ->Iterations(times)                                    \
         ->Unit(benchmark::kMillisecond)
-EACH_ENGINE(BrowserFirstFrame, spinwire, "spinwire.html", 10);
-EACH_ENGINE(BrowserFirstFrame, gableshift, "gableshift.html", 10);
-EACH_ENGINE(SlowLink, spinwire, "spinwire.html", 3);
-EACH_ENGINE(SlowLink, turn_first_lesson, "turn-first.html", 3);
+EACH_ENGINE(BrowserFirstFrame, spinwire, "en/spinwire.html", 10);
+EACH_ENGINE(BrowserFirstFrame, gableshift, "en/gableshift.html", 10);
+// The first program of the notes, at the head of its chapter.
+EACH_ENGINE(BrowserFirstFrame, spinwire_in_its_chapter, "en/spinwire-a-camera-looking-at-a-rotating-teapot.html", 10);
+EACH_ENGINE(SlowLink, spinwire, "en/spinwire.html", 3);
+EACH_ENGINE(SlowLink, turn_first_lesson, "en/turn-first.html", 3);
 
 BENCHMARK_MAIN();

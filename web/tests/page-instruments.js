@@ -91,17 +91,19 @@
     return Array.prototype.slice.call(document.querySelectorAll('iframe'));
   }
 
-  // The window of a frame of this page, named by the end of its address
-  // ("try-turn-first.html"), or this page's own for "".
+  // The window of a frame of this page, named by its address
+  // ("try-turn-first.html"), or by its place among the page's frames
+  // ("#0", "#1"), or this page's own for "".
   function windowOf(name) {
     if (!name) {
       return window;
     }
     for (var i = 0; i < frames().length; i += 1) {
       var frame = frames()[i];
-      if (frame.getAttribute('src') === name) {
+      if (frame.getAttribute('src') === name || name === '#' + i) {
         var view = frame.contentWindow;
-        if (!view || !view.__stage || !view.document.body || view.location.pathname.split('/').pop() !== name) {
+        var src = frame.getAttribute('src');
+        if (!view || !view.__stage || !view.document.body || view.location.pathname.split('/').pop() !== src) {
           throw new Error('the frame ' + name + ' has not loaded yet');
         }
         return view;
@@ -224,6 +226,71 @@
       return find(selector, frame).getAttribute(name);
     },
     focused: focused,
+    // What a reader would find wrong with a page of the notes: Markdown or
+    // TeX left as text, maths not set, a link, an anchor or a picture that
+    // leads nowhere.
+    siteCheck: async function () {
+      var problems = [];
+      // The page's words, without its code and its maths, as a reader
+      // reads them.
+      var words = document.body.cloneNode(true);
+      words.querySelectorAll('pre, code, math, script, style').forEach(function (element) {
+        element.remove();
+      });
+      var text = words.textContent;
+      var raw = [/\*\*/, /`/, /\$/, /\\[A-Za-z]+/, /\]\(/, /^#{1,6} /m, /^\s*[-*] \S/m, /```/];
+      raw.forEach(function (pattern) {
+        var found = pattern.exec(text);
+        if (found) {
+          problems.push('raw text ' + pattern + ': "…' + text.slice(Math.max(0, found.index - 40), found.index + 40) + '…"');
+        }
+      });
+      var maths = Array.prototype.slice.call(document.querySelectorAll('math'));
+      maths.forEach(function (math) {
+        var box = math.getBoundingClientRect();
+        if (box.width === 0 || box.height === 0) {
+          problems.push('maths not set: ' + math.textContent.slice(0, 40));
+        }
+      });
+      var pages = {};
+      var fetchPage = function (address) {
+        if (!pages[address]) {
+          pages[address] = fetch(address).then(function (response) {
+            return response.ok ? response.text() : Promise.reject(new Error(response.status + ' ' + response.statusText));
+          });
+        }
+        return pages[address];
+      };
+      var targets = [];
+      document.querySelectorAll('a[href], img[src], iframe[src], link[href], script[src]').forEach(function (element) {
+        var address = new URL(element.getAttribute('href') || element.getAttribute('src'), document.baseURI);
+        if (address.origin === window.location.origin) {
+          targets.push(address);
+        }
+      });
+      await Promise.all(targets.map(function (address) {
+        var page = address.href.split('#')[0];
+        var anchor = decodeURIComponent(address.hash.slice(1));
+        return fetchPage(page).then(function (html) {
+          if (anchor && html.indexOf('id="' + anchor + '"') === -1) {
+            problems.push('no anchor #' + anchor + ' in ' + address.pathname);
+          }
+        }, function (error) {
+          problems.push('a link to ' + address.pathname + ' leads nowhere: ' + error.message);
+        });
+      }));
+      var pictures = Array.prototype.slice.call(document.images);
+      await Promise.all(pictures.map(function (picture) {
+        return picture.decode().catch(function () {});
+      }));
+      pictures.forEach(function (picture) {
+        if (!picture.complete || picture.naturalWidth === 0) {
+          problems.push('a picture did not load: ' + picture.getAttribute('src'));
+        }
+      });
+      return { problems: problems, maths: maths.length, links: targets.length, pictures: pictures.length,
+        frames: frames().length };
+    },
     // When, after this page's navigation began, it first painted something
     // (the loading note, on a program's page), and when every program on
     // it, frames included, had drawn its first frame: null until then.

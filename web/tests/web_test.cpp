@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -158,8 +160,8 @@ struct Program {
     friend void PrintTo(const Program& program, std::ostream* out) { *out << program.page; }
 };
 
-const Program kGableshift{"gableshift.html", "Diferentes transformações sobre os elementos da casa"};
-const Program kSpinwire{"spinwire.html", "Animação de um teapot 3D"};
+const Program kGableshift{"en/gableshift.html", "Diferentes transformações sobre os elementos da casa"};
+const Program kSpinwire{"en/spinwire.html", "Animação de um teapot 3D"};
 
 class EachProgram : public Page, public ::testing::WithParamInterface<Program> {};
 
@@ -264,14 +266,15 @@ TEST_P(EachProgram, OtherKeysAndClicksChangeNothing)
 
 INSTANTIATE_TEST_SUITE_P(Both, EachProgram, ::testing::Values(kGableshift, kSpinwire), [](const auto& info) {
     const std::string page = info.param.page;
-    return page.substr(0, page.find('.'));
+    return page.substr(page.find('/') + 1, page.find('.') - page.find('/') - 1);
 });
 
 // --- the keyboard alone ---------------------------------------------------------
 
-// Tab from nothing focused to the end of the page, or back with Shift: the
-// elements the focus reaches, each with its frame, and whether each showed
-// the focus.
+// Tab from nothing focused, or back with Shift, at most so many times:
+// the elements the focus reaches, each with its frame, and whether each
+// showed the focus. It stops where the focus leaves the page for the
+// browser's own controls, beyond which engines differ.
 std::vector<std::string> tabThrough(browser::Stage& stage, const std::string& key, int presses)
 {
     std::vector<std::string> reached;
@@ -279,6 +282,9 @@ std::vector<std::string> tabThrough(browser::Stage& stage, const std::string& ke
     for (int i = 0; i < presses; ++i) {
         stage.key(key);
         const Json focused = stage.focused();
+        if (focused["what"] == "body" && focused["frame"] == "") {
+            break;
+        }
         std::string where = focused["frame"].get<std::string>();
         where += (where.empty() ? "" : " ") + focused["what"].get<std::string>();
         if (focused["what"] != "body" && !focused["shown"].get<bool>()) {
@@ -300,7 +306,9 @@ std::string listed(const std::vector<std::string>& items)
 
 const std::vector<std::string>& programPageControls()
 {
-    static const std::vector<std::string> controls = {"a:All programs and experiments",
+    // (The stage names a link by the first 40 characters of its text.)
+    static const std::vector<std::string> controls = {"a:Viewing and modelling transformations",
+                                                      "a:Português (Brasil) (Esta página em portu",
                                                       "#escape",
                                                       "#canvas",
                                                       "button:450 × 450",
@@ -313,10 +321,11 @@ TEST_F(Page, AKeyboardAloneReachesEveryControlOfAProgramAndLeavesItsWindow)
 {
     open(kSpinwire.page);
     // From the top of the page to its last control, and back.
-    const std::vector<std::string> forward = tabThrough(stage, "Tab", 6);
+    const auto presses = static_cast<int>(programPageControls().size());
+    const std::vector<std::string> forward = tabThrough(stage, "Tab", presses);
     EXPECT_EQ(forward, programPageControls()) << "Tab reached:" << listed(forward);
     std::vector<std::string> backward;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 1; i < presses; ++i) {
         stage.key("Shift+Tab");
         backward.push_back(stage.focused()["what"]);
     }
@@ -325,7 +334,7 @@ TEST_F(Page, AKeyboardAloneReachesEveryControlOfAProgramAndLeavesItsWindow)
 
     // Enter and Space press a focused button.
     stage.ask({{"do", "blur"}});
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 1; i < presses; ++i) {
         stage.key("Tab");
     }
     ASSERT_EQ(stage.focused()["what"], "button:900 × 450");
@@ -341,7 +350,8 @@ TEST_F(Page, AKeyboardAloneReachesEveryControlOfAProgramAndLeavesItsWindow)
     stage.key("Escape");
     EXPECT_EQ(stage.state()["exitStatus"], "0");
     ASSERT_EQ(stage.focused()["what"], "#again");
-    stage.key("Enter");
+    // (The page loads anew: the stage waits for it.)
+    stage.ask({{"do", "start-again"}, {"key", "Enter"}});
     stage.title();
     stage.advance(kFrameMs);
     EXPECT_EQ(stage.state()["state"], "running");
@@ -356,7 +366,7 @@ TEST_F(Page, KeysGoOnlyToTheWindowThatHasTheFocus)
     EXPECT_TRUE(stage.state()["exitStatus"].is_null()) << "Escape on a button ended the program";
 
     // On a lesson's page, each frame's window is on its own.
-    openLesson("turn-first.html", {"gableshift.html", "try-turn-first.html"});
+    openLesson("en/turn-first.html", {"gableshift.html", "try-turn-first.html"});
     stage.press("#canvas", "mouse", "try-turn-first.html");
     stage.key("Escape");
     EXPECT_EQ(stage.state("try-turn-first.html")["exitStatus"], "0") << "the changed copy did not end";
@@ -365,9 +375,11 @@ TEST_F(Page, KeysGoOnlyToTheWindowThatHasTheFocus)
 
 TEST_F(Page, AKeyboardAloneReachesBothFramesOfALesson)
 {
-    openLesson("turn-first.html", {"gableshift.html", "try-turn-first.html"});
-    const std::vector<std::string> reached = tabThrough(stage, "Tab", 18);
-    std::vector<std::string> expected = {"a:All programs and experiments"};
+    openLesson("en/turn-first.html", {"gableshift.html", "try-turn-first.html"});
+    const std::vector<std::string> reached = tabThrough(stage, "Tab", 30);
+    // In order, among the page's own links and code: every control of each
+    // frame, then the way to the experiment's chapter.
+    std::vector<std::string> expected;
     for (const std::string frame : {"gableshift.html", "try-turn-first.html"}) {
         for (const std::string& control : programPageControls()) {
             if (control[0] != 'a') {
@@ -375,11 +387,16 @@ TEST_F(Page, AKeyboardAloneReachesBothFramesOfALesson)
             }
         }
     }
-    const std::vector<std::string> seen(reached.begin(), reached.begin() + static_cast<long>(expected.size()));
-    EXPECT_EQ(seen, expected) << "Tab reached:" << listed(reached);
-    // Then the text's links and code, and the link to the notes.
-    EXPECT_NE(std::find(reached.begin(), reached.end(), "a:This experiment in the notes"), reached.end())
-        << "Tab reached:" << listed(reached);
+    expected.emplace_back("a:This experiment in its chapter, Experime");
+    auto at = reached.begin();
+    for (const std::string& control : expected) {
+        at = std::find(at, reached.end(), control);
+        ASSERT_NE(at, reached.end()) << "Tab did not reach \"" << control << "\" in order; it reached:"
+                                     << listed(reached);
+    }
+    for (const std::string& where : reached) {
+        EXPECT_EQ(where.find("(focus not shown)"), std::string::npos) << where;
+    }
 }
 
 // --- narrow screens, touch, and zoom ------------------------------------------------
@@ -459,7 +476,7 @@ TEST_P(EachScreen, AProgramFitsAndIsReshapedAndEndedThere)
 TEST_P(EachScreen, BothFramesOfALessonAreSeenReshapedAndEnded)
 {
     const std::vector<std::string> frames = {"spinwire.html", "try-wide-lens.html"};
-    view = openLesson("wide-lens.html", frames, GetParam().view);
+    view = openLesson("en/wide-lens.html", frames, GetParam().view);
     EXPECT_EQ(stage.ask({{"do", "overflow"}})["pixels"], 0) << "the page is wider than the screen";
     for (const std::string& frame : frames) {
         SCOPED_TRACE(frame);
@@ -483,7 +500,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, EachScreen,
 TEST_F(Page, ALessonsFramesFollowTheirWindowsWiderAndNarrower)
 {
     const std::vector<std::string> frames = {"spinwire.html", "try-wide-lens.html"};
-    openLesson("wide-lens.html", frames);
+    openLesson("en/wide-lens.html", frames);
     for (const std::string& frame : frames) {
         SCOPED_TRACE(frame);
         const std::string iframe = std::string("iframe[src=\"") + frame + "\"]";
@@ -562,7 +579,7 @@ TEST_F(Page, WithoutWebGLThePageSaysSoWithTheReasonAndStops)
 TEST_F(Page, AFailedDownloadSaysWhichFile)
 {
     for (const char* file : {"gableshift.wasm", "gableshift.js"}) {
-        stage.open(kGableshift.page, {}, {{"missing", {file}}});
+        stage.open(kGableshift.page, {}, {{"missing", {std::string("programs/") + file}}});
         const Json state = stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", ""}});
         ASSERT_EQ(state["state"], "failed") << file << " missing: " << state.dump();
         const std::string said = state["failure"];
@@ -589,40 +606,60 @@ TEST_F(Page, OnASlowNetworkThePageSaysItIsLoadingAndAReshapeMeanwhileIsKept)
     house::checkEachElementShowsWhereItsTransformationPutsIt(picture);
 }
 
-// --- accessibility -------------------------------------------------------------------
+// --- the site: the notes in both languages, around the programs ------------
 
-class EachPage : public Page, public ::testing::WithParamInterface<std::string> {};
+// The site's pages, as the build wrote them: the languages, and in each
+// language its contents, its chapters, its experiments' pages, and a
+// program's page for each program.
+std::vector<std::string> sitePages()
+{
+    std::vector<std::string> pages = {"index.html"};
+    for (const char* language : {"en", "pt-BR"}) {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(SITE_PATH) + "/" + language)) {
+            const std::string name = entry.path().filename().string();
+            // Of the programs' pages, the two programs' and one changed copy's.
+            if (name.rfind("try-", 0) != 0 || name == "try-turn-first.html") {
+                found.push_back(std::string(language) + "/" + name);
+            }
+        }
+        std::sort(found.begin(), found.end());
+        pages.insert(pages.end(), found.begin(), found.end());
+    }
+    return pages;
+}
 
-TEST_P(EachPage, AxeFindsNoViolations)
+class EachSitePage : public Page, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(EachSitePage, ReadsAsTypesetWithEveryLinkAndPictureAndEveryProgramRunningAndNoViolation)
 {
     const std::string& page = GetParam();
     stage.open(page, {}, {{"clock", "running"}});
-    // A program's page, once it runs; a lesson's, once its changed copy runs.
-    const bool lesson = page.rfind("try-", 0) != 0 && page != kSpinwire.page && page != kGableshift.page;
-    if (page != "index.html") {
-        stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", lesson ? "try-" + page : ""}});
+    // A program's page has a state; the notes' pages do not.
+    const bool programPage =
+        stage.ask({{"do", "attribute"}, {"selector", "body"}, {"name", "data-state"}})["value"].is_string();
+    if (programPage) {
+        stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", ""}});
+    } else {
+        const Json checked = stage.ask({{"do", "site-check"}});
+        EXPECT_TRUE(checked["problems"].empty()) << page << ":\n" << checked["problems"].dump(2);
+        // Every program in the text draws: each frame, once scrolled to.
+        for (int i = 0; i < checked["frames"].get<int>(); ++i) {
+            const std::string frame = "#" + std::to_string(i);
+            stage.ask({{"do", "reveal-frame"}, {"index", i}});
+            const Json state = stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", frame}});
+            EXPECT_EQ(state["state"], "running") << page << ", frame " << i << ": " << state.dump();
+            EXPECT_FALSE(state["firstFrameAt"].is_null()) << page << ", frame " << i << " drew nothing";
+        }
     }
     const Json violations = stage.ask({{"do", "axe"}})["violations"];
     EXPECT_TRUE(violations.empty()) << page << ": " << violations.dump(2);
 }
 
-std::vector<std::string> allPages()
-{
-    std::vector<std::string> pages = {"index.html", kSpinwire.page, kGableshift.page};
-    for (const char* experiment :
-         {"turn-first", "door-about-its-centre", "fixed-aspect", "wide-lens", "near-plane", "print-matrix",
-          "push-without-pop", "stack-overflow", "projection-selected", "integer-aspect"}) {
-        pages.push_back(std::string(experiment) + ".html");
-        pages.push_back(std::string("try-") + experiment + ".html");
-    }
-    return pages;
-}
-
-INSTANTIATE_TEST_SUITE_P(Site, EachPage, ::testing::ValuesIn(allPages()), [](const auto& info) {
-    std::string name = info.param.substr(0, info.param.find('.'));
-    for (char& c : name) {
-        c = c == '-' ? '_' : c;
-    }
+INSTANTIATE_TEST_SUITE_P(Site, EachSitePage, ::testing::ValuesIn(sitePages()), [](const auto& info) {
+    std::string name = info.param.substr(0, info.param.rfind('.'));
+    std::replace_if(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; },
+                    '_');
     return name;
 });
 
@@ -790,7 +827,7 @@ class HouseExperiments : public Page, public ::testing::WithParamInterface<House
 
 TEST_P(HouseExperiments, ShowTheNotesNumbers)
 {
-    open(std::string("try-") + GetParam().name + ".html");
+    open(std::string("en/try-") + GetParam().name + ".html");
     const Image picture = stage.picture();
     for (const predictions::Said& said : predictions::said(GetParam().name)) {
         GetParam().check(picture, said);
@@ -810,7 +847,7 @@ INSTANTIATE_TEST_SUITE_P(Lessons, HouseExperiments,
 
 TEST_F(Page, ProjectionSelected)
 {
-    open("try-projection-selected.html");
+    open("en/try-projection-selected.html");
     predictions::checkProjectionSelected(stage.picture());
     predictions::checkProjectionSelected(resized(900, 450));
     predictions::checkProjectionSelected(resized(450, 900));
@@ -818,7 +855,7 @@ TEST_F(Page, ProjectionSelected)
 
 TEST_F(Page, StackOverflow)
 {
-    open("try-stack-overflow.html");
+    open("en/try-stack-overflow.html");
     // A redraw every 100 ms: past the one at which the stack overflows.
     for (int ms = 0; ms < 40 * 100; ms += 100) {
         stage.advance(100);
@@ -832,7 +869,7 @@ TEST_F(Page, StackOverflow)
 
 TEST_F(Page, PrintMatrix)
 {
-    open("try-print-matrix.html");
+    open("en/try-print-matrix.html");
     const std::string printed = text("#output") + "\n";
     const std::vector<predictions::Said> said = predictions::said("print-matrix");
     const std::vector<std::string> blocks = predictions::printed("print-matrix");
@@ -843,7 +880,7 @@ TEST_F(Page, PrintMatrix)
 
 TEST_F(Page, FixedAspect)
 {
-    open("try-fixed-aspect.html");
+    open("en/try-fixed-aspect.html");
     const teapot::Measured square = teapotOn(stage);
     stage.resize(900, 450, "button");
     const teapot::Measured wide = teapotOn(stage);
@@ -856,12 +893,12 @@ TEST_F(Page, WideLensAndNearPlane)
 {
     open(kSpinwire.page);
     const teapot::Measured seen45 = teapotOn(stage);
-    open("try-wide-lens.html");
+    open("en/try-wide-lens.html");
     const teapot::Measured seen90 = teapotOn(stage);
     for (const predictions::Said& said : predictions::said("wide-lens")) {
         predictions::checkWideLens(seen45, seen90, said);
     }
-    open("try-near-plane.html");
+    open("en/try-near-plane.html");
     const teapot::Measured cut = teapotOn(stage);
     for (const predictions::Said& said : predictions::said("near-plane")) {
         predictions::checkNearPlane(cut, seen45, said);
@@ -870,7 +907,7 @@ TEST_F(Page, WideLensAndNearPlane)
 
 TEST_F(Page, IntegerAspect)
 {
-    open("try-integer-aspect.html");
+    open("en/try-integer-aspect.html");
     stage.resize(900, 450, "button");
     const teapot::Measured wide = teapotOn(stage);
     for (const predictions::Said& said : predictions::said("wide-lens")) {
@@ -895,11 +932,11 @@ TEST_F(Page, IntegerAspect)
 // under the notes' words for the change.
 TEST_F(Page, LessonPageRunsTheProgramBesideItsChangedCopy)
 {
-    openLesson("turn-first.html", {"gableshift.html", "try-turn-first.html"});
-    const std::string words = text("#explanation");
+    openLesson("en/turn-first.html", {"gableshift.html", "try-turn-first.html"});
+    const std::string words = text("main");
     // The notes' lines, joined where they break them, as the page shows them.
     for (const char* notes :
-         {"1. Rotate first, then translate.", "glRotatef(30.0f, 0.0f, 0.0f, 1.0f);   // new",
+         {"1. Rotate first, then translate\n", "glRotatef(30.0f, 0.0f, 0.0f, 1.0f);   // new",
           "Its centre, (0, −5) in its own coordinates, goes to (10, −5)", "the body's centre lands at (11.16, 0.67)"}) {
         EXPECT_TRUE(contains(words, notes)) << "the page does not say \"" << notes << "\"; it says:\n" << words;
     }
