@@ -4,15 +4,22 @@
 #
 #     cmake -DCHANGE=file.change -DSOURCE_DIR=... -DOUTPUT=copy.cpp -P apply-change.cmake
 #
-# A change file names the program on its first line, then gives one or more
+# A change file names the program on its first line. The mutation pass's
+# changes then say what they do, on a line "description: ...", and may
+# name the test labels that judge them, on a line "judged by: ..."; these
+# lines change nothing here, but any other line before the first edit is
+# refused, so that a misspelt one fails at once (lessons.apply-change
+# applies every change) rather than being lost in the mutation pass, which
+# reads them. Then come one or more
 # edits, each the text to find, after a line "--- from", and the text to put
 # in its place (which may be empty), after a line "--- to". Each text to
 # find must be found exactly once, in the source as the edits before it left
 # it, so that a change that no longer fits the program fails instead of
 # doing nothing.
-set(format "a program's name, then for each edit \"--- from\", the text, \"--- to\", the text")
+set(format "a program's name, any \"description: \" and \"judged by: \" lines, \
+then for each edit \"--- from\", the text, \"--- to\", the text")
 file(READ "${CHANGE}" change)
-if(NOT change MATCHES "^([a-z]+)\n--- from\n")
+if(NOT change MATCHES "^([a-z]+)\n((description|judged by): [^\n]+\n)*--- from\n")
   message(FATAL_ERROR "${CHANGE}: expected ${format}")
 endif()
 set(program "${CMAKE_MATCH_1}")
