@@ -57,7 +57,7 @@
 //   {"do": "axe", "frame": F}          axe-core's violations on the page
 //   {"do": "weight"}                   the files sent for the page, as sent
 //   {"do": "engine"}                   the engine's name and version
-import { readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
@@ -73,6 +73,21 @@ if (!siteArgument || !engineName) {
   process.exit(2);
 }
 const site = resolve(siteArgument);
+
+// A file of the site by its path in a URL ('/' is index.html), as a static
+// host finds it, read once for the whole run: null where there is none.
+const siteFiles = new Map();
+function siteFile(path) {
+  if (!siteFiles.has(path)) {
+    const file = join(site, path.endsWith('/') ? `${path}index.html` : path);
+    let content = null;
+    if (file.startsWith(`${site}/`) && existsSync(file) && statSync(file).isFile()) {
+      content = readFileSync(file, 'utf8');
+    }
+    siteFiles.set(path, content);
+  }
+  return siteFiles.get(path);
+}
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
 
@@ -395,7 +410,17 @@ const requests = {
     return {};
   },
   async ['site-check']() {
-    return needPage().evaluate('window.__stage.siteCheck()', { patienceMs: 60000 });
+    const checked = await needPage().evaluate('window.__stage.siteCheck()', { patienceMs: 60000 });
+    for (const { path, anchor } of checked.links) {
+      const html = siteFile(path);
+      if (html === null) {
+        checked.problems.push(`a link to ${path} leads nowhere: the site has no such file`);
+      } else if (anchor && !html.includes(`id="${anchor}"`)) {
+        checked.problems.push(`no anchor #${anchor} in ${path}`);
+      }
+    }
+    checked.links = checked.links.length;
+    return checked;
   },
   async timeline() {
     return ask('timeline');

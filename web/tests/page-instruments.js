@@ -252,33 +252,15 @@
           problems.push('maths not set: ' + math.textContent.slice(0, 40));
         }
       });
-      var pages = {};
-      var fetchPage = function (address) {
-        if (!pages[address]) {
-          pages[address] = fetch(address).then(function (response) {
-            return response.ok ? response.text() : Promise.reject(new Error(response.status + ' ' + response.statusText));
-          });
-        }
-        return pages[address];
-      };
+      // Where each link leads, as the browser resolves it: the stage looks
+      // each one up in the site's folder, as a static host would.
       var targets = [];
       document.querySelectorAll('a[href], img[src], iframe[src], link[href], script[src]').forEach(function (element) {
         var address = new URL(element.getAttribute('href') || element.getAttribute('src'), document.baseURI);
-        if (address.origin === window.location.origin) {
-          targets.push(address);
+        if (address.origin === window.location.origin && address.pathname.indexOf('/__stage/') !== 0) {
+          targets.push({ path: decodeURIComponent(address.pathname), anchor: decodeURIComponent(address.hash.slice(1)) });
         }
       });
-      await Promise.all(targets.map(function (address) {
-        var page = address.href.split('#')[0];
-        var anchor = decodeURIComponent(address.hash.slice(1));
-        return fetchPage(page).then(function (html) {
-          if (anchor && html.indexOf('id="' + anchor + '"') === -1) {
-            problems.push('no anchor #' + anchor + ' in ' + address.pathname);
-          }
-        }, function (error) {
-          problems.push('a link to ' + address.pathname + ' leads nowhere: ' + error.message);
-        });
-      }));
       var pictures = Array.prototype.slice.call(document.images);
       await Promise.all(pictures.map(function (picture) {
         return picture.decode().catch(function () {});
@@ -288,7 +270,7 @@
           problems.push('a picture did not load: ' + picture.getAttribute('src'));
         }
       });
-      return { problems: problems, maths: maths.length, links: targets.length, pictures: pictures.length,
+      return { problems: problems, maths: maths.length, links: targets, pictures: pictures.length,
         frames: frames().length };
     },
     // When, after this page's navigation began, it first painted something
