@@ -8,7 +8,8 @@
 //
 //     build/web/tests/web_benchmark
 //
-// The pages are those the web tests build (ctest -R web.pages.build).
+// The pages are those the web tests run (ctest -R web.scripts.serve.fresh-copy,
+// or web/build-pages build/web/tests/pages-build).
 //
 // Desktop: from starting the program to its first frame, as seen in its
 // window on a virtual X server already running (so with the time the
