@@ -78,7 +78,7 @@
     size = { width: width, height: height };
     layout();
     if (running) {
-      Module._glutReshapeWindow(width, height);
+      window.Module._glutReshapeWindow(width, height);
     }
   }
 
@@ -154,7 +154,7 @@
   // character 27 as the keyboard's.
   escapeKey.addEventListener('click', function () {
     if (running) {
-      Module.pressKey(27);
+      window.Module.pressKey(27);
     }
   });
 
