@@ -23,7 +23,7 @@
           return null;
         }
         var named = { Escape: 27, Enter: 13, Backspace: 8, Delete: 127 };
-        if (named.hasOwnProperty(event.key)) {
+        if (Object.prototype.hasOwnProperty.call(named, event.key)) {
           return named[event.key];
         }
         if (event.key.length === 1) {
