@@ -41,11 +41,7 @@
   }
 
   function escapeHtml(text) {
-    return String(text)
-      .replace(/&/g, '&amp;')
-      .replace(/</g, '&lt;')
-      .replace(/>/g, '&gt;')
-      .replace(/"/g, '&quot;');
+    return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
   }
 
   // A phrase of the page's words with its {names} filled in. The words are
@@ -171,7 +167,11 @@
     if (total) {
       progress.max = total;
       progress.value = done;
-      progressText.textContent = say(words.loadingOf, { program: program, done: kilobytes(done), total: kilobytes(total) });
+      progressText.textContent = say(words.loadingOf, {
+        program: program,
+        done: kilobytes(done),
+        total: kilobytes(total),
+      });
     } else {
       progress.removeAttribute('value');
       progressText.textContent = say(words.loadingSoFar, { program: program, done: kilobytes(done) });

@@ -33,6 +33,10 @@
       },
       deliver: function (code) {
         if (GLUT.keyboardFunc) {
+          // Emscripten expands the makeDynCall macro as text, before this
+          // is read as JavaScript; laid out anew, its braces would be three
+          // nested blocks, and no longer the macro.
+          // prettier-ignore
           callUserCallback(function () {
             {{{ makeDynCall('viii', 'GLUT.keyboardFunc') }}}(code, Browser.mouseX, Browser.mouseY);
           });
