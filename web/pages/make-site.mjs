@@ -43,7 +43,8 @@ if (!site || !project) {
 
 const languages = ['en', 'pt-BR'];
 const words = Object.fromEntries(
-  languages.map((language) => [language, JSON.parse(readFileSync(join(here, 'words', `${language}.json`), 'utf8'))]));
+  languages.map((language) => [language, JSON.parse(readFileSync(join(here, 'words', `${language}.json`), 'utf8'))])
+);
 const experiments = experimentArguments.map((argument) => {
   const [name, program] = argument.split('=');
   return { name, program };
@@ -92,7 +93,10 @@ markdown.renderer.rules.table_close = () => '</table></div>\n';
 function anchorsFor(headings) {
   const seen = new Map();
   return headings.map((text) => {
-    const base = text.toLowerCase().replace(/[^\p{L}\p{N} _-]/gu, '').replace(/ /g, '-');
+    const base = text
+      .toLowerCase()
+      .replace(/[^\p{L}\p{N} _-]/gu, '')
+      .replace(/ /g, '-');
     const times = seen.get(base) || 0;
     seen.set(base, times + 1);
     return times === 0 ? base : `${base}-${times}`;
@@ -152,8 +156,10 @@ const english = notes.en;
 const anchors = anchorsFor(english.headings.map((heading) => heading.text));
 for (const language of languages) {
   const { headings, tokens, path } = notes[language];
-  if (headings.length !== english.headings.length ||
-      headings.some((heading, i) => heading.level !== english.headings[i].level)) {
+  if (
+    headings.length !== english.headings.length ||
+    headings.some((heading, i) => heading.level !== english.headings[i].level)
+  ) {
     throw new Error(`${path}: its headings do not match ${english.path}'s, one for one`);
   }
   headings.forEach((heading, i) => {
@@ -226,12 +232,16 @@ function sectionsOf(language) {
     if (program) {
       section.tokens.splice(3, 0, htmlBlock(programFrame(language, program)));
     }
-    const links = section.tokens.flatMap((token) => (token.children || [])
-      .filter((child) => child.type === 'link_open').map((child) => child.attrGet('href')));
+    const links = section.tokens.flatMap((token) =>
+      (token.children || []).filter((child) => child.type === 'link_open').map((child) => child.attrGet('href'))
+    );
     const experiment = experiments.find(({ name }) => links.includes(`../lessons/${name}.change`));
     if (experiment && section.level === 3) {
-      const at = section.tokens.findIndex((token, i) =>
-        token.type === 'paragraph_open' && section.tokens[i + 1].content.startsWith(`**${predictionLabel[language]}**`));
+      const at = section.tokens.findIndex(
+        (token, i) =>
+          token.type === 'paragraph_open' &&
+          section.tokens[i + 1].content.startsWith(`**${predictionLabel[language]}**`)
+      );
       if (at === -1) {
         throw new Error(`${notes[language].path}: "${section.text}" says nowhere what you should see`);
       }
@@ -309,13 +319,18 @@ function chapterPages(language, sections) {
   for (const [n, chapter] of chapters.entries()) {
     const previous = chapters[n - 1];
     const next = chapters[n + 1];
-    const contents = chapter.parts.slice(1)
-      .map((part) => `<li><a href="#${part.anchor}">${escapeHtml(part.text)}</a></li>`).join('\n');
+    const contents = chapter.parts
+      .slice(1)
+      .map((part) => `<li><a href="#${part.anchor}">${escapeHtml(part.text)}</a></li>`)
+      .join('\n');
     const pager = `<nav class="pager" aria-label="${w.previous} / ${w.next}">
 ${previous ? `<a rel="prev" href="${previous.page}">${w.previous}: ${escapeHtml(previous.text)}</a>` : '<span></span>'}
 ${next ? `<a rel="next" href="${next.page}">${w.next}: ${escapeHtml(next.text)}</a>` : '<span></span>'}
 </nav>`;
-    const tokens = raised(chapter.parts.flatMap((part) => part.tokens), 1);
+    const tokens = raised(
+      chapter.parts.flatMap((part) => part.tokens),
+      1
+    );
     const title = render(tokens.slice(0, 3));
     const inChapter = contents
       ? `<nav class="in-chapter" aria-labelledby="in-chapter"><h2 id="in-chapter">${w.inThisChapter}</h2>\n<ul>\n${contents}\n</ul></nav>\n`
@@ -353,14 +368,20 @@ ${render(raised(part.tokens, 2)).replace(/ loading="lazy"/g, '')}
 
 function indexPage(language, opening, chapters, experimentList) {
   const w = words[language];
-  const contents = chapters.map((chapter) => {
-    const parts = chapter.parts.slice(1)
-      .map((part) => `<li><a href="${chapter.page}#${part.anchor}">${escapeHtml(part.text)}</a></li>`).join('\n');
-    return `<li><a href="${chapter.page}">${escapeHtml(chapter.text)}</a>${parts ? `\n<ul>\n${parts}\n</ul>` : ''}</li>`;
-  }).join('\n');
-  const programList = programs.map((program) =>
-    `<li><a href="${program}.html"><code>${program}</code></a>: ${w[`${program}Summary`]}</li>`).join('\n');
-  const experimentItems = experimentList.map(({ page, title }) => `<li><a href="${page}">${escapeHtml(title)}</a></li>`)
+  const contents = chapters
+    .map((chapter) => {
+      const parts = chapter.parts
+        .slice(1)
+        .map((part) => `<li><a href="${chapter.page}#${part.anchor}">${escapeHtml(part.text)}</a></li>`)
+        .join('\n');
+      return `<li><a href="${chapter.page}">${escapeHtml(chapter.text)}</a>${parts ? `\n<ul>\n${parts}\n</ul>` : ''}</li>`;
+    })
+    .join('\n');
+  const programList = programs
+    .map((program) => `<li><a href="${program}.html"><code>${program}</code></a>: ${w[`${program}Summary`]}</li>`)
+    .join('\n');
+  const experimentItems = experimentList
+    .map(({ page, title }) => `<li><a href="${page}">${escapeHtml(title)}</a></li>`)
     .join('\n');
   const body = `<main>
 ${render(opening)}
@@ -383,14 +404,32 @@ ${experimentItems}
 
 // --- a program's page ----------------------------------------------------------------
 
-const scriptWordKeys = ['loadingOf', 'loadingSoFar', 'ended', 'sizeNow', 'fromDisk', 'noWebGL', 'noReason',
-  'noWebGLAtAll', 'downloadFailed', 'answered', 'networkFailed', 'aborted'];
+const scriptWordKeys = [
+  'loadingOf',
+  'loadingSoFar',
+  'ended',
+  'sizeNow',
+  'fromDisk',
+  'noWebGL',
+  'noReason',
+  'noWebGLAtAll',
+  'downloadFailed',
+  'answered',
+  'networkFailed',
+  'aborted',
+];
 
 function programPage(language, program, description) {
   const w = words[language];
-  const sizes = [[450, 450], [900, 450], [450, 900]]
-    .map(([width, height]) =>
-      `<button type="button" data-width="${width}" data-height="${height}">${say(w.sizeButton, { width, height })}</button>`)
+  const sizes = [
+    [450, 450],
+    [900, 450],
+    [450, 900],
+  ]
+    .map(
+      ([width, height]) =>
+        `<button type="button" data-width="${width}" data-height="${height}">${say(w.sizeButton, { width, height })}</button>`
+    )
     .join('\n  ');
   const scriptWords = Object.fromEntries(scriptWordKeys.map((key) => [key, w[key]]));
   // The program's files are asked for at once, while the page is read, and
@@ -442,10 +481,12 @@ ${languageLink(language, `${program}.html`)}
 // --- the languages ----------------------------------------------------------------------
 
 function languageChooser() {
-  const choices = languages.map((language) => {
-    const w = words[language];
-    return `<li lang="${language}" data-language="${language}"><a href="${language}/index.html" hreflang="${language}">${escapeHtml(w.languageName)}</a>: ${w.siteTitle}, ${w.siteSubtitle}</li>`;
-  }).join('\n');
+  const choices = languages
+    .map((language) => {
+      const w = words[language];
+      return `<li lang="${language}" data-language="${language}"><a href="${language}/index.html" hreflang="${language}">${escapeHtml(w.languageName)}</a>: ${w.siteTitle}, ${w.siteSubtitle}</li>`;
+    })
+    .join('\n');
   return `${head('en', `${words.en.siteTitle} · ${words['pt-BR'].siteTitle}`, { style: '<link rel="stylesheet" href="assets/site.css">' })}
 <body class="notes">
 <main>
@@ -475,8 +516,11 @@ for (const language of languages) {
   }
   for (const { name, program } of experiments) {
     const title = experimentList.find((experiment) => experiment.name === name).title.replace(/^\d+\. /, '');
-    const description = say(words[language].description.changed,
-      { program, title, base: words[language].description[program] });
+    const description = say(words[language].description.changed, {
+      program,
+      title,
+      base: words[language].description[program],
+    });
     write(`${language}/try-${name}.html`, programPage(language, `try-${name}`, description));
   }
 }
@@ -485,11 +529,15 @@ write('index.html', languageChooser());
 // The style of the notes' pages: the pages' own, and Temml's for MathML
 // with the system's fonts (its one web font, for script capitals, is
 // not used).
-const temmlStyle = readFileSync(join(dirname(require.resolve('temml')), 'Temml-Local.css'), 'utf8')
-  .replace(/@font-face\s*\{[^}]*\}/g, '');
+const temmlStyle = readFileSync(join(dirname(require.resolve('temml')), 'Temml-Local.css'), 'utf8').replace(
+  /@font-face\s*\{[^}]*\}/g,
+  ''
+);
 const notesStyle = readFileSync(join(here, 'notes.css'), 'utf8').trim();
-write('assets/site.css',
-  `${pageStyle}\n\n${notesStyle}\n\n/* Temml's style for MathML (temml/dist/Temml-Local.css) */\n${temmlStyle}`);
+write(
+  'assets/site.css',
+  `${pageStyle}\n\n${notesStyle}\n\n/* Temml's style for MathML (temml/dist/Temml-Local.css) */\n${temmlStyle}`
+);
 for (const script of ['program-page.js', 'notes-page.js']) {
   write(`assets/${script}`, readFileSync(join(here, script)));
 }

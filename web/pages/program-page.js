@@ -41,11 +41,7 @@
   }
 
   function escapeHtml(text) {
-    return String(text)
-      .replace(/&/g, '&amp;')
-      .replace(/</g, '&lt;')
-      .replace(/>/g, '&gt;')
-      .replace(/"/g, '&quot;');
+    return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
   }
 
   // A phrase of the page's words with its {names} filled in. The words are
@@ -78,7 +74,7 @@
     size = { width: width, height: height };
     layout();
     if (running) {
-      Module._glutReshapeWindow(width, height);
+      window.Module._glutReshapeWindow(width, height);
     }
   }
 
@@ -154,7 +150,7 @@
   // character 27 as the keyboard's.
   escapeKey.addEventListener('click', function () {
     if (running) {
-      Module.pressKey(27);
+      window.Module.pressKey(27);
     }
   });
 
@@ -171,7 +167,11 @@
     if (total) {
       progress.max = total;
       progress.value = done;
-      progressText.textContent = say(words.loadingOf, { program: program, done: kilobytes(done), total: kilobytes(total) });
+      progressText.textContent = say(words.loadingOf, {
+        program: program,
+        done: kilobytes(done),
+        total: kilobytes(total),
+      });
     } else {
       progress.removeAttribute('value');
       progressText.textContent = say(words.loadingSoFar, { program: program, done: kilobytes(done) });

@@ -214,8 +214,9 @@ function ask(name, ...args) {
 
 // The same, for a call that may take long: time running on.
 function askPatiently(name, ...args) {
-  return needPage().evaluate(`window.__stage.${name}(${args.map((arg) => JSON.stringify(arg ?? '')).join(', ')})`,
-    { patienceMs: 120000 });
+  return needPage().evaluate(`window.__stage.${name}(${args.map((arg) => JSON.stringify(arg ?? '')).join(', ')})`, {
+    patienceMs: 120000,
+  });
 }
 
 // Asks until the condition holds. A page that is loading anew (after
@@ -245,7 +246,15 @@ async function until(what, condition, patienceMs = 20000) {
 const order = ['loading', 'starting', 'running'];
 
 const requests = {
-  async open({ page: name, clock = 'paused', view = {}, from = 'server', noWebGL = false, network = null, missing = [] }) {
+  async open({
+    page: name,
+    clock = 'paused',
+    view = {},
+    from = 'server',
+    noWebGL = false,
+    network = null,
+    missing = [],
+  }) {
     if (!/^([\w-]+\/)*[\w.-]+\.html(#[\w-]+)?$/.test(name) || name.includes('..')) {
       throw new Error(`not a page of the site: ${name}`);
     }
@@ -318,10 +327,14 @@ const requests = {
       await needPage().drag(by, from, to);
       scrolledBy = (await ask('scrollY')) - before;
     }
-    const canvas = await until(`the canvas becoming ${width} x ${height}`, async () => {
-      const seen = (await ask('state', frame)).canvas;
-      return { done: Math.abs(seen.width - width) <= slack && Math.abs(seen.height - height) <= slack, value: seen };
-    }, 5000);
+    const canvas = await until(
+      `the canvas becoming ${width} x ${height}`,
+      async () => {
+        const seen = (await ask('state', frame)).canvas;
+        return { done: Math.abs(seen.width - width) <= slack && Math.abs(seen.height - height) <= slack, value: seen };
+      },
+      5000
+    );
     return { ...canvas, scrolledBy };
   },
   async key({ key }) {
@@ -387,7 +400,8 @@ const requests = {
   },
   async state({ frame }) {
     const page = needPage();
-    const state = frame || (await page.evaluate(domState)).instrumented ? await ask('state', frame) : await page.evaluate(domState);
+    const state =
+      frame || (await page.evaluate(domState)).instrumented ? await ask('state', frame) : await page.evaluate(domState);
     return { ...state, messages: page.messages.slice() };
   },
   // Nothing focused, and the next Tab starts from the top of the page.
@@ -406,7 +420,9 @@ const requests = {
   // The n-th frame of the page scrolled into the middle of the view, where
   // a frame that loads lazily loads.
   async ['reveal-frame']({ index }) {
-    await needPage().evaluate(`document.querySelectorAll('iframe')[${Number(index)}].scrollIntoView({ block: 'center' })`);
+    await needPage().evaluate(
+      `document.querySelectorAll('iframe')[${Number(index)}].scrollIntoView({ block: 'center' })`
+    );
     return {};
   },
   async ['site-check']() {
@@ -430,7 +446,8 @@ const requests = {
   },
   async axe({ frame }) {
     const where = frame ? `document.querySelector('iframe[src="${frame}"]').contentWindow` : 'window';
-    const results = await needPage().evaluate(`(async () => {
+    const results = await needPage().evaluate(
+      `(async () => {
       const view = ${where};
       if (!view.axe) {
         await new Promise((done, fail) => {
@@ -446,7 +463,9 @@ const requests = {
         id: v.id, impact: v.impact, help: v.help,
         targets: v.nodes.map((node) => node.target.join(' ')).slice(0, 5),
       }));
-    })()`, { patienceMs: 120000 });
+    })()`,
+      { patienceMs: 120000 }
+    );
     return { violations: results };
   },
   async weight() {

@@ -90,9 +90,22 @@ function parseKey(key) {
 
 // WebDriver's code points for the named keys.
 const webDriverKeys = {
-  Escape: '\uE00C', Tab: '\uE004', Enter: '\uE007', Space: ' ', Shift: '\uE008', Backspace: '\uE003',
-  Delete: '\uE017', Insert: '\uE016', Home: '\uE011', End: '\uE010', PageUp: '\uE00E', PageDown: '\uE00F',
-  ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
+  Escape: '\uE00C',
+  Tab: '\uE004',
+  Enter: '\uE007',
+  Space: ' ',
+  Shift: '\uE008',
+  Backspace: '\uE003',
+  Delete: '\uE017',
+  Insert: '\uE016',
+  Home: '\uE011',
+  End: '\uE010',
+  PageUp: '\uE00E',
+  PageDown: '\uE00F',
+  ArrowLeft: '\uE012',
+  ArrowUp: '\uE013',
+  ArrowRight: '\uE014',
+  ArrowDown: '\uE015',
 };
 for (let f = 1; f <= 12; f += 1) {
   webDriverKeys[`F${f}`] = String.fromCharCode(0xe031 + f - 1);
@@ -120,7 +133,6 @@ class PuppeteerPage {
   async goto(url) {
     await this.page.goto(url, { waitUntil: 'domcontentloaded' });
   }
-
 
   async evaluate(expression) {
     return this.page.evaluate(expression);
@@ -253,7 +265,13 @@ async function launchPuppeteer(name, { display, noWebGL }) {
         cdp = await page.createCDPSession();
         await cdp.send('Log.enable');
       }
-      await page.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: Boolean(touch), isMobile: Boolean(touch) });
+      await page.setViewport({
+        width,
+        height,
+        deviceScaleFactor: 1,
+        hasTouch: Boolean(touch),
+        isMobile: Boolean(touch),
+      });
       const driven = new PuppeteerPage(name, page, cdp);
       driven.view = { width, height, touch: Boolean(touch) };
       return driven;
@@ -320,7 +338,10 @@ class WebDriverPage {
   async press(name) {
     const { shifted, key } = parseKey(name);
     const value = webDriverKeys[key] || key;
-    const actions = [{ type: 'keyDown', value }, { type: 'keyUp', value }];
+    const actions = [
+      { type: 'keyDown', value },
+      { type: 'keyUp', value },
+    ];
     if (shifted) {
       actions.unshift({ type: 'keyDown', value: webDriverKeys.Shift });
       actions.push({ type: 'keyUp', value: webDriverKeys.Shift });
@@ -348,10 +369,16 @@ class WebDriverPage {
 
   wheel(x, y) {
     return this.session.call('POST', '/actions', {
-      actions: [{ type: 'wheel', id: 'wheel', actions: [
-        { type: 'scroll', x: Math.round(x), y: Math.round(y), deltaX: 0, deltaY: 120 },
-        { type: 'scroll', x: Math.round(x), y: Math.round(y), deltaX: 0, deltaY: -120 },
-      ] }],
+      actions: [
+        {
+          type: 'wheel',
+          id: 'wheel',
+          actions: [
+            { type: 'scroll', x: Math.round(x), y: Math.round(y), deltaX: 0, deltaY: 120 },
+            { type: 'scroll', x: Math.round(x), y: Math.round(y), deltaX: 0, deltaY: -120 },
+          ],
+        },
+      ],
     });
   }
 
@@ -394,7 +421,7 @@ async function launchWebKit({ display, noWebGL }) {
   const driverPath = executables.webkitDriver.find((path) => existsAndRuns(path));
   const miniBrowser = executables.miniBrowser.find((path) => existsAndRuns(path));
   if (!driverPath || !miniBrowser) {
-    throw new Error('WebKitGTK\'s WebKitWebDriver or MiniBrowser is not installed (Debian: webkit2gtk-driver)');
+    throw new Error("WebKitGTK's WebKitWebDriver or MiniBrowser is not installed (Debian: webkit2gtk-driver)");
   }
   const port = await freePort();
   const driver = spawn(driverPath, [`--port=${port}`], {
@@ -485,12 +512,17 @@ async function launchWebKit({ display, noWebGL }) {
         session.stale = false;
       }
       if (chrome === null) {
-        const [inner, outer] = await new WebDriverPage(session).evaluate('[[innerWidth, innerHeight], [outerWidth, outerHeight]]');
+        const [inner, outer] = await new WebDriverPage(session).evaluate(
+          '[[innerWidth, innerHeight], [outerWidth, outerHeight]]'
+        );
         chrome = { width: outer[0] - inner[0], height: outer[1] - inner[1] };
       }
       // Its window has a least width: a narrower view is as narrow as it
       // goes, and the page's view says so.
-      const rect = await session.call('POST', '/window/rect', { width: width + chrome.width, height: height + chrome.height });
+      const rect = await session.call('POST', '/window/rect', {
+        width: width + chrome.width,
+        height: height + chrome.height,
+      });
       const page = new WebDriverPage(session);
       page.view = { width: rect.width - chrome.width, height: rect.height - chrome.height, touch: false };
       return page;
@@ -525,7 +557,7 @@ export function missingEngines() {
     }
   }
   if (!executables.webkitDriver.some(existsAndRuns) || !executables.miniBrowser.some(existsAndRuns)) {
-    missing.webkit = 'WebKitGTK\'s WebKitWebDriver and MiniBrowser are not installed (Debian: webkit2gtk-driver)';
+    missing.webkit = "WebKitGTK's WebKitWebDriver and MiniBrowser are not installed (Debian: webkit2gtk-driver)";
   }
   return missing;
 }

@@ -22,8 +22,16 @@
   if (settings.clock === 'paused') {
     clock = window.FakeTimers.install({
       now: 0,
-      toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'requestAnimationFrame',
-        'cancelAnimationFrame', 'performance', 'Date'],
+      toFake: [
+        'setTimeout',
+        'clearTimeout',
+        'setInterval',
+        'clearInterval',
+        'requestAnimationFrame',
+        'cancelAnimationFrame',
+        'performance',
+        'Date',
+      ],
     });
   }
 
@@ -71,10 +79,16 @@
     if (delay === 60) {
       var timer = { armedAt: performance.now(), firedAt: null };
       record.timers.push(timer);
-      return setTimeoutOfPage.apply(window, [function () {
-        timer.firedAt = performance.now();
-        callback.apply(this, arguments);
-      }, delay].concat(rest));
+      return setTimeoutOfPage.apply(
+        window,
+        [
+          function () {
+            timer.firedAt = performance.now();
+            callback.apply(this, arguments);
+          },
+          delay,
+        ].concat(rest)
+      );
     }
     return setTimeoutOfPage.apply(window, arguments);
   };
@@ -155,7 +169,9 @@
       (windowFrame !== null && view.getComputedStyle(windowFrame).outlineStyle !== 'none');
     return {
       frame: path.join('>'),
-      what: element.id ? '#' + element.id : element.tagName.toLowerCase() + ':' + element.textContent.trim().slice(0, 40),
+      what: element.id
+        ? '#' + element.id
+        : element.tagName.toLowerCase() + ':' + element.textContent.trim().slice(0, 40),
       shown: shown,
     };
   }
@@ -242,7 +258,9 @@
       raw.forEach(function (pattern) {
         var found = pattern.exec(text);
         if (found) {
-          problems.push('raw text ' + pattern + ': "…' + text.slice(Math.max(0, found.index - 40), found.index + 40) + '…"');
+          problems.push(
+            'raw text ' + pattern + ': "…' + text.slice(Math.max(0, found.index - 40), found.index + 40) + '…"'
+          );
         }
       });
       var maths = Array.prototype.slice.call(document.querySelectorAll('math'));
@@ -258,28 +276,40 @@
       document.querySelectorAll('a[href], img[src], iframe[src], link[href], script[src]').forEach(function (element) {
         var address = new URL(element.getAttribute('href') || element.getAttribute('src'), document.baseURI);
         if (address.origin === window.location.origin && address.pathname.indexOf('/__stage/') !== 0) {
-          targets.push({ path: decodeURIComponent(address.pathname), anchor: decodeURIComponent(address.hash.slice(1)) });
+          targets.push({
+            path: decodeURIComponent(address.pathname),
+            anchor: decodeURIComponent(address.hash.slice(1)),
+          });
         }
       });
       var pictures = Array.prototype.slice.call(document.images);
-      await Promise.all(pictures.map(function (picture) {
-        return picture.decode().catch(function () {});
-      }));
+      await Promise.all(
+        pictures.map(function (picture) {
+          return picture.decode().catch(function () {});
+        })
+      );
       pictures.forEach(function (picture) {
         if (!picture.complete || picture.naturalWidth === 0) {
           problems.push('a picture did not load: ' + picture.getAttribute('src'));
         }
       });
-      return { problems: problems, maths: maths.length, links: targets, pictures: pictures.length,
-        frames: frames().length };
+      return {
+        problems: problems,
+        maths: maths.length,
+        links: targets,
+        pictures: pictures.length,
+        frames: frames().length,
+      };
     },
     // When, after this page's navigation began, it first painted something
     // (the loading note, on a program's page), and when every program on
     // it, frames included, had drawn its first frame: null until then.
     timeline: function () {
-      var views = [window].concat(frames().map(function (frame) {
-        return frame.contentWindow;
-      }));
+      var views = [window].concat(
+        frames().map(function (frame) {
+          return frame.contentWindow;
+        })
+      );
       var drawn = [];
       views.forEach(function (view) {
         if (view && view.document.getElementById('canvas')) {

@@ -78,7 +78,9 @@ function fetchRaw(path, { method = 'GET', headers = {} } = {}) {
     const sent = request({ host: '127.0.0.1', port, path, method, headers }, (response) => {
       const chunks = [];
       response.on('data', (chunk) => chunks.push(chunk));
-      response.on('end', () => done({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
+      response.on('end', () =>
+        done({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) })
+      );
     });
     sent.on('error', fail);
     sent.end();
@@ -96,13 +98,19 @@ describe('what it sends', () => {
   });
 
   test('gzipped to a client that takes it, as static hosts do; pictures as they are', async () => {
-    for (const [path, original] of [['/index.html', Buffer.from(page)], ['/program.wasm', null]]) {
+    for (const [path, original] of [
+      ['/index.html', Buffer.from(page)],
+      ['/program.wasm', null],
+    ]) {
       const got = await fetchRaw(path, { headers: { 'Accept-Encoding': 'gzip, deflate, br' } });
       assert.equal(got.status, 200, path);
       assert.equal(got.headers['content-encoding'], 'gzip', `${path} was not gzipped`);
       assert.equal(got.headers.vary, 'Accept-Encoding');
       if (original) {
-        assert.ok(got.body.length < original.length, `${path}: ${got.body.length} bytes gzipped, ${original.length} not`);
+        assert.ok(
+          got.body.length < original.length,
+          `${path}: ${got.body.length} bytes gzipped, ${original.length} not`
+        );
         assert.equal(gunzipSync(got.body).toString(), original.toString());
       }
     }
@@ -146,12 +154,21 @@ describe('what it refuses', () => {
   });
 
   test('paths out of the folder, escaped or not', async () => {
-    for (const path of ['/../secret.txt', '/..%2fsecret.txt', '/%2e%2e/secret.txt', '/folder/..%2f..%2fsecret.txt',
-      '/%2e%2e%2f%2e%2e%2f%2e%2e%2fetc%2fpasswd', '/..%5csecret.txt', '/%00secret.txt']) {
+    for (const path of [
+      '/../secret.txt',
+      '/..%2fsecret.txt',
+      '/%2e%2e/secret.txt',
+      '/folder/..%2f..%2fsecret.txt',
+      '/%2e%2e%2f%2e%2e%2f%2e%2e%2fetc%2fpasswd',
+      '/..%5csecret.txt',
+      '/%00secret.txt',
+    ]) {
       const got = await fetchRaw(path);
       assert.ok(got.status === 404 || got.status === 400, `${path} got ${got.status}: ${got.body}`);
-      assert.ok(!got.body.toString().includes('secret') && !got.body.toString().includes('root:'),
-        `${path} sent what lies outside the folder: ${got.body}`);
+      assert.ok(
+        !got.body.toString().includes('secret') && !got.body.toString().includes('root:'),
+        `${path} sent what lies outside the folder: ${got.body}`
+      );
     }
   });
 

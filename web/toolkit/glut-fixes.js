@@ -23,7 +23,7 @@
           return null;
         }
         var named = { Escape: 27, Enter: 13, Backspace: 8, Delete: 127 };
-        if (named.hasOwnProperty(event.key)) {
+        if (Object.prototype.hasOwnProperty.call(named, event.key)) {
           return named[event.key];
         }
         if (event.key.length === 1) {
@@ -33,6 +33,10 @@
       },
       deliver: function (code) {
         if (GLUT.keyboardFunc) {
+          // Emscripten expands the makeDynCall macro as text, before this
+          // is read as JavaScript; laid out anew, its braces would be three
+          // nested blocks, and no longer the macro.
+          // prettier-ignore
           callUserCallback(function () {
             {{{ makeDynCall('viii', 'GLUT.keyboardFunc') }}}(code, Browser.mouseX, Browser.mouseY);
           });
