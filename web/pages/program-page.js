@@ -178,9 +178,12 @@
     }
   }
 
-  function fail(html) {
+  // The program is over, by its end or by a failure, once: its window and
+  // what goes with it give way to what the page says of it. False where it
+  // was over already.
+  function finish() {
     if (over) {
-      return;
+      return false;
     }
     over = true;
     running = false;
@@ -189,22 +192,22 @@
     element('sizes').hidden = true;
     element('hint').hidden = true;
     element('description').hidden = true;
+    return true;
+  }
+
+  function fail(html) {
+    if (!finish()) {
+      return;
+    }
     failure.innerHTML = html;
     failure.hidden = false;
     document.body.dataset.state = 'failed';
   }
 
   function ended(exitStatus) {
-    if (over) {
+    if (!finish()) {
       return;
     }
-    over = true;
-    running = false;
-    windowFrame.hidden = true;
-    status.hidden = true;
-    element('sizes').hidden = true;
-    element('hint').hidden = true;
-    element('description').hidden = true;
     var message = say(words.ended, { status: exitStatus });
     element('ended-text').innerHTML = message;
     element('ended').hidden = false;
