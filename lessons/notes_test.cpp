@@ -18,6 +18,9 @@ namespace {
 std::string listed(const std::vector<double>& numbers, std::size_t from, std::size_t to)
 {
     std::ostringstream out;
+    // Every digit the notes can write, so that two numbers that differ
+    // never print the same.
+    out.precision(15);
     for (std::size_t i = from; i < std::min(to, numbers.size()); ++i) {
         out << (i > from ? ", " : "") << numbers[i];
     }
