@@ -3,26 +3,37 @@
 include_guard(GLOBAL)
 include(GoogleTest)
 
-# add_call_tests(PROGRAM): the call-level tests, from calls_test.cpp: the
-# program's own source built into the test with its main renamed, and linked
-# against the recording stand-in (testsupport/recording_gl) instead of GL,
-# GLU and GLUT.
+# What every program's tests check alike (testsupport/every_program/), with
+# a row a program, is built into each program's tests of that kind, which
+# run their program's row (PROGRAM_NAME).
+
+# add_call_tests(PROGRAM): the call-level tests, from calls_test.cpp and
+# every program's: the program's own source built into the test with its
+# main renamed, and linked against the recording stand-in
+# (testsupport/recording_gl) instead of GL, GLU and GLUT.
 function(add_call_tests program)
   set(test ${program}_calls_test)
-  add_executable(${test} calls_test.cpp ../${program}.cpp)
+  add_executable(${test} calls_test.cpp ${PROJECT_SOURCE_DIR}/testsupport/every_program/calls_test.cpp ../${program}.cpp)
   set_source_files_properties(../${program}.cpp PROPERTIES COMPILE_DEFINITIONS main=program_main)
+  target_compile_definitions(${test} PRIVATE PROGRAM_NAME="${program}")
   target_link_libraries(${test} PRIVATE recording_gl GTest::gtest_main)
   gtest_discover_tests(${test} TEST_PREFIX "${program}.calls." DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS calls)
 endfunction()
 
-# add_window_tests(PROGRAM NAME LABEL): tests of the built program itself on
-# private virtual X servers (xstage/), from NAME_test.cpp, under a CTest
-# label.
+# add_window_tests(PROGRAM NAME LABEL [EVERY_PROGRAM]): tests of the built
+# program itself on private virtual X servers (xstage/), from NAME_test.cpp
+# and, with EVERY_PROGRAM, every program's window tests, under a CTest label.
 function(add_window_tests program name label)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "EVERY_PROGRAM" "" "")
   set(test ${program}_${name}_test)
   add_executable(${test} ${name}_test.cpp)
-  target_compile_definitions(${test} PRIVATE PROGRAM_PATH="$<TARGET_FILE:${program}>")
+  if(arg_EVERY_PROGRAM)
+    # The rows' pictures: every program's measures.
+    target_sources(${test} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/every_program/window_test.cpp)
+    target_link_libraries(${test} PRIVATE spinwire_pictures gableshift_pictures)
+  endif()
+  target_compile_definitions(${test} PRIVATE PROGRAM_NAME="${program}" PROGRAM_PATH="$<TARGET_FILE:${program}>")
   target_link_libraries(${test} PRIVATE window_testing GTest::gtest_main)
   add_dependencies(${test} ${program})
   gtest_discover_tests(${test} TEST_PREFIX "${program}.${name}." DISCOVERY_MODE PRE_TEST

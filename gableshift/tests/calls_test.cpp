@@ -37,33 +37,6 @@ TEST_F(Gableshift, StartUpCallsTheToolkitInOrderThenEntersTheMainLoop)
     EXPECT_TRUE(rec::toolkit().timers.empty());
 }
 
-struct TitleCase {
-    int toolkitVersion;
-    std::string bytes;  // as the log writes them
-
-    friend void PrintTo(const TitleCase& c, std::ostream* out) { *out << "freeglut " << c.toolkitVersion; }
-};
-
-class GableshiftTitle : public ::testing::TestWithParam<TitleCase> {};
-
-TEST_P(GableshiftTitle, IsInTheEncodingTheLoadedToolkitShows)
-{
-    ASSERT_TRUE(rec::startProgram(GetParam().toolkitVersion));
-    EXPECT_EQ(rec::windowTitle(), GetParam().bytes) << "with freeglut " << GetParam().toolkitVersion;
-}
-
-// Latin-1 up to 3.6, where X reads the bytes as Latin-1; UTF-8 from 3.8,
-// where window managers read them as UTF-8.
-INSTANTIATE_TEST_SUITE_P(
-    FreeglutOnX11, GableshiftTitle,
-    ::testing::Values(TitleCase{rec::kFreeglut3_4, R"(Diferentes transforma\xE7\xF5es sobre os elementos da casa)"},
-                      TitleCase{rec::kFreeglut3_6, R"(Diferentes transforma\xE7\xF5es sobre os elementos da casa)"},
-                      TitleCase{rec::kFreeglut3_8 - 1, R"(Diferentes transforma\xE7\xF5es sobre os elementos da casa)"},
-                      TitleCase{rec::kFreeglut3_8,
-                                R"(Diferentes transforma\xC3\xA7\xC3\xB5es sobre os elementos da casa)"},
-                      TitleCase{31000, R"(Diferentes transforma\xC3\xA7\xC3\xB5es sobre os elementos da casa)"}),
-    [](const auto& info) { return "freeglut" + std::to_string(info.param.toolkitVersion); });
-
 TEST_F(Gableshift, FrameDrawsTheFiveElementsEachUnderItsOwnTransformation)
 {
     rec::toolkit().reshape(450, 450);

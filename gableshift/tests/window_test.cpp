@@ -1,6 +1,7 @@
 // The built house viewer, unchanged, on its own virtual X server with the
 // real toolkit and Mesa: what a person sees and can do. The expected pixels
-// are worked out from the house's geometry (house.h).
+// are worked out from the house's geometry (house.h). What every program
+// does alike (title, place, ending) is in testsupport/every_program/.
 
 #include <algorithm>
 #include <chrono>
@@ -33,16 +34,6 @@ protected:
         return picture;
     }
 };
-
-TEST_F(GableshiftWindow, TitleReadsAsAPersonWouldExpect)
-{
-    EXPECT_TRUE(titled(program, "Diferentes transformações sobre os elementos da casa"));
-}
-
-TEST_F(GableshiftWindow, OpensAtFiveFiveWith450By450)
-{
-    EXPECT_TRUE(placedAtFiveFiveWith450By450(program));
-}
 
 TEST_F(GableshiftWindow, EachElementShowsWhereItsTransformationPutsIt)
 {
@@ -130,13 +121,6 @@ TEST_F(GableshiftWindow, DrawsOnlyWhenTheToolkitAsks)
     EXPECT_EQ(count(redrawn, kBlack), 0u) << "no redraw after an expose; " << keep(redrawn, "exposed");
 }
 
-TEST_F(GableshiftWindow, EscapeEndsWithStatusZero)
-{
-    drawing();
-    pressEscape(program);
-    EXPECT_TRUE(endsWithStatusZero(program, "Escape"));
-}
-
 TEST_F(GableshiftWindow, OtherKeysAndClicksChangeNothing)
 {
     const Image before = drawing();
@@ -148,13 +132,6 @@ TEST_F(GableshiftWindow, OtherKeysAndClicksChangeNothing)
     EXPECT_EQ(program.x().geometry(program.window()), where);
     const Image after = program.picture();
     EXPECT_EQ(after, before) << keep(before, "before") << ", " << keep(after, "after");
-}
-
-TEST_F(GableshiftWindow, CloseRequestEndsWithStatusZero)
-{
-    drawing();
-    program.x().requestClose(program.window());
-    EXPECT_TRUE(endsWithStatusZero(program, "the window manager's close request"));
 }
 
 TEST_F(GableshiftWindow, ResizeStormAndKeyFloodLeaveItRunningAndDrawingRightly)
@@ -170,25 +147,6 @@ TEST_F(GableshiftWindow, ResizeStormAndKeyFloodLeaveItRunningAndDrawingRightly)
     EXPECT_EQ(after, before) << "the drawing differs after the storm; " << keep(before, "before") << ", "
                              << keep(after, "after");
     EXPECT_TRUE(program.process().running()) << program.output();
-}
-
-TEST_F(GableshiftWindow, EndsWhenItsXServerGoesAway)
-{
-    drawing();
-    program.stopServer();
-    EXPECT_TRUE(endsWithFailureStatus(program, "its X server was killed"));
-}
-
-class GableshiftWithToolkitOptions : public ::testing::Test {
-protected:
-    ProgramWindow program{PROGRAM_PATH, toolkitOptions()};
-};
-
-TEST_F(GableshiftWithToolkitOptions, AreIgnored)
-{
-    EXPECT_TRUE(placedAtFiveFiveWith450By450(program));
-    const Image picture = program.waitForPicture([](const Image& p) { return count(p, kRed) > 0; });
-    EXPECT_GT(count(picture, kRed), 0u) << keep(picture, "drawing") << "; " << program.output();
 }
 
 }  // namespace

@@ -74,31 +74,6 @@ TEST(SpinwireStartUp, CallsTheToolkitInOrderThenEntersTheMainLoop)
     }));
 }
 
-struct TitleCase {
-    int toolkitVersion;
-    std::string bytes;  // as the log writes them
-
-    friend void PrintTo(const TitleCase& c, std::ostream* out) { *out << "freeglut " << c.toolkitVersion; }
-};
-
-class SpinwireTitle : public ::testing::TestWithParam<TitleCase> {};
-
-TEST_P(SpinwireTitle, IsInTheEncodingTheLoadedToolkitShows)
-{
-    ASSERT_TRUE(rec::startProgram(GetParam().toolkitVersion));
-    EXPECT_EQ(rec::windowTitle(), GetParam().bytes) << "with freeglut " << GetParam().toolkitVersion;
-}
-
-// Latin-1 up to 3.6, where X reads the bytes as Latin-1; UTF-8 from 3.8,
-// where window managers read them as UTF-8.
-INSTANTIATE_TEST_SUITE_P(FreeglutOnX11, SpinwireTitle,
-                         ::testing::Values(TitleCase{rec::kFreeglut3_4, R"(Anima\xE7\xE3o de um teapot 3D)"},
-                                           TitleCase{rec::kFreeglut3_6, R"(Anima\xE7\xE3o de um teapot 3D)"},
-                                           TitleCase{rec::kFreeglut3_8 - 1, R"(Anima\xE7\xE3o de um teapot 3D)"},
-                                           TitleCase{rec::kFreeglut3_8, R"(Anima\xC3\xA7\xC3\xA3o de um teapot 3D)"},
-                                           TitleCase{31000, R"(Anima\xC3\xA7\xC3\xA3o de um teapot 3D)"}),
-                         [](const auto& info) { return "freeglut" + std::to_string(info.param.toolkitVersion); });
-
 TEST_F(Spinwire, FirstFrameShowsTheTeapotUnturnedOverTheCamera)
 {
     rec::toolkit().display();

@@ -1,5 +1,6 @@
 // The built teapot viewer, unchanged, on its own virtual X server with the
-// real toolkit and Mesa: what a person sees and can do.
+// real toolkit and Mesa: what a person sees and can do. What every program
+// does alike (title, place, ending) is in testsupport/every_program/.
 
 #include <chrono>
 #include <cmath>
@@ -47,16 +48,6 @@ protected:
         return result;
     }
 };
-
-TEST_F(SpinwireWindow, TitleReadsAsAPersonWouldExpect)
-{
-    EXPECT_TRUE(titled(program, "Animação de um teapot 3D"));
-}
-
-TEST_F(SpinwireWindow, OpensAtFiveFiveWith450By450)
-{
-    EXPECT_TRUE(placedAtFiveFiveWith450By450(program));
-}
 
 TEST_F(SpinwireWindow, DrawsABlackWireTeapotOnWhite)
 {
@@ -121,13 +112,6 @@ INSTANTIATE_TEST_SUITE_P(Resized, SpinwireWindowShapes,
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
-TEST_F(SpinwireWindow, EscapeEndsWithStatusZero)
-{
-    firstFrame();
-    pressEscape(program);
-    EXPECT_TRUE(endsWithStatusZero(program, "Escape"));
-}
-
 TEST_F(SpinwireWindow, OtherKeysAndClicksChangeNothing)
 {
     const Geometry before = program.x().geometry(program.window());
@@ -141,13 +125,6 @@ TEST_F(SpinwireWindow, OtherKeysAndClicksChangeNothing)
     const Image later = program.waitForPicture([&](const Image& p) { return p != after; });
     EXPECT_NE(later, after) << "the picture stopped changing; " << keep(after, "after");
     EXPECT_TRUE(program.process().running()) << program.output();
-}
-
-TEST_F(SpinwireWindow, CloseRequestEndsWithStatusZero)
-{
-    firstFrame();
-    program.x().requestClose(program.window());
-    EXPECT_TRUE(endsWithStatusZero(program, "the window manager's close request"));
 }
 
 TEST_F(SpinwireWindow, ResizeStormAndKeyFloodLeaveItRunningAndDrawingRightly)
@@ -172,25 +149,6 @@ TEST_F(SpinwireWindow, ResizeStormAndKeyFloodLeaveItRunningAndDrawingRightly)
         << "the knob was " << describe(before.knob) << " and is " << describe(after.knob) << "; "
         << keep(before.frame, "before") << ", " << keep(after.frame, "after");
     EXPECT_TRUE(program.process().running()) << program.output();
-}
-
-TEST_F(SpinwireWindow, EndsWhenItsXServerGoesAway)
-{
-    firstFrame();
-    program.stopServer();
-    EXPECT_TRUE(endsWithFailureStatus(program, "its X server was killed"));
-}
-
-class SpinwireWithToolkitOptions : public ::testing::Test {
-protected:
-    ProgramWindow program{PROGRAM_PATH, toolkitOptions()};
-};
-
-TEST_F(SpinwireWithToolkitOptions, AreIgnored)
-{
-    EXPECT_TRUE(placedAtFiveFiveWith450By450(program));
-    const Image frame = program.waitForPicture(hasFrame);
-    EXPECT_TRUE(hasFrame(frame)) << keep(frame, "frame") << "; " << program.output();
 }
 
 }  // namespace

@@ -42,16 +42,17 @@ std::string keep(const Image& picture, const std::string& label)
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult placedAtFiveFiveWith450By450(ProgramWindow& program)
+::testing::AssertionResult placedAt(ProgramWindow& program, const Geometry& asked)
 {
     const Geometry seen = program.x().geometry(program.window());
     if (!Stage::current().native()) {
         // Another platform's toolkit places the window by that platform's
         // measure (Windows counts its own borders and caption), which X
         // cannot see: only the client area's size is the program's.
-        if (seen.width != 450 || seen.height != 450) {
+        if (seen.width != asked.width || seen.height != asked.height) {
             return ::testing::AssertionFailure()
-                   << "expected a 450 x 450 client area, saw " << describe(seen) << ", " << Stage::current().describe();
+                   << "expected a " << asked.width << " x " << asked.height << " client area, saw " << describe(seen)
+                   << ", " << Stage::current().describe();
         }
         return ::testing::AssertionSuccess();
     }
@@ -61,29 +62,28 @@ std::string keep(const Image& picture, const std::string& label)
         const auto frame = program.x().frameExtents(program.window());
         const Geometry outer{seen.x - static_cast<int>(frame.left), seen.y - static_cast<int>(frame.top), seen.width,
                              seen.height};
-        if (!(outer == Geometry{5, 5, 450, 450})) {
+        if (!(outer == asked)) {
             return ::testing::AssertionFailure()
-                   << "expected the frame's corner at (5, 5) around a 450 x 450 window; saw the window "
-                   << describe(seen) << " in a frame reaching " << frame.left << " left and " << frame.top << " up, "
-                   << Stage::current().describe();
+                   << "expected the frame's corner at (" << asked.x << ", " << asked.y << ") around a " << asked.width
+                   << " x " << asked.height << " window; saw the window " << describe(seen) << " in a frame reaching "
+                   << frame.left << " left and " << frame.top << " up, " << Stage::current().describe();
         }
         return ::testing::AssertionSuccess();
     }
-    const Geometry expected{5, 5, 450, 450};
-    if (!(seen == expected) || !program.x().viewable(program.window())) {
+    if (!(seen == asked) || !program.x().viewable(program.window())) {
         return ::testing::AssertionFailure()
-               << "expected the window shown, " << describe(expected) << "; saw " << describe(seen)
+               << "expected the window shown, " << describe(asked) << "; saw " << describe(seen)
                << (program.x().viewable(program.window()) ? ", shown" : ", not shown");
     }
     // What a window manager would go by when it places the window.
     const PlacementHints hints = program.x().placementHints(program.window());
-    if (!hints.userPosition || hints.x != 5 || hints.y != 5 || !hints.userSize || hints.width != 450 ||
-        hints.height != 450 || hints.startsIconic) {
+    if (!hints.userPosition || hints.x != asked.x || hints.y != asked.y || !hints.userSize ||
+        hints.width != asked.width || hints.height != asked.height || hints.startsIconic) {
         return ::testing::AssertionFailure()
-               << "expected hints for a user-set place (5, 5) and size 450 x 450, not iconic; saw place "
-               << (hints.userPosition ? "user-set " : "unset ") << "(" << hints.x << ", " << hints.y << "), size "
-               << (hints.userSize ? "user-set " : "unset ") << hints.width << " x " << hints.height
-               << (hints.startsIconic ? ", iconic" : "");
+               << "expected hints for a user-set place (" << asked.x << ", " << asked.y << ") and size " << asked.width
+               << " x " << asked.height << ", not iconic; saw place " << (hints.userPosition ? "user-set " : "unset ")
+               << "(" << hints.x << ", " << hints.y << "), size " << (hints.userSize ? "user-set " : "unset ")
+               << hints.width << " x " << hints.height << (hints.startsIconic ? ", iconic" : "");
     }
     return ::testing::AssertionSuccess();
 }

@@ -20,9 +20,9 @@ std::string keep(const Image& picture, const std::string& label);
 // its icon.
 ::testing::AssertionResult titled(ProgramWindow& program, const std::string& title);
 
-// Whether the window is shown at (5, 5), 450 x 450, and asks a window
-// manager for just that, shown rather than iconic.
-::testing::AssertionResult placedAtFiveFiveWith450By450(ProgramWindow& program);
+// Whether the window is shown where and as large as the program asks, and
+// asks a window manager for just that, shown rather than iconic.
+::testing::AssertionResult placedAt(ProgramWindow& program, const Geometry& asked);
 
 // Options that the toolkit would act on if it saw them, each with a visible
 // effect: another server, another place and size, an iconic start.
