@@ -29,9 +29,9 @@ function(add_window_tests program name label)
   set(test ${program}_${name}_test)
   add_executable(${test} ${name}_test.cpp)
   if(arg_EVERY_PROGRAM)
-    # The rows' pictures: every program's measures.
+    # Each row tells its program's first picture by what picture_checks knows of it.
     target_sources(${test} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/every_program/window_test.cpp)
-    target_link_libraries(${test} PRIVATE spinwire_pictures gableshift_pictures)
+    target_link_libraries(${test} PRIVATE picture_checks)
   endif()
   target_compile_definitions(${test} PRIVATE PROGRAM_NAME="${program}" PROGRAM_PATH="$<TARGET_FILE:${program}>")
   target_link_libraries(${test} PRIVATE window_testing GTest::gtest_main)
