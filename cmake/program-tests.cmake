@@ -22,7 +22,7 @@ function(add_call_tests program)
 endfunction()
 
 # add_window_tests(PROGRAM NAME LABEL [EVERY_PROGRAM]): tests of the built
-# program itself on private virtual X servers (xstage/), from NAME_test.cpp
+# program itself on private virtual X servers (stages/x/), from NAME_test.cpp
 # and, with EVERY_PROGRAM, every program's window tests, under a CTest label.
 function(add_window_tests program name label)
   cmake_parse_arguments(PARSE_ARGV 3 arg "EVERY_PROGRAM" "" "")

@@ -44,10 +44,10 @@ export default [
     files: ['**/*.mjs'],
     languageOptions: { sourceType: 'module', globals: globals.node },
   },
-  // The pages' scripts, and what the tests put into every page first:
+  // The pages' scripts, and what the browser stage puts into every page first:
   // classic browser scripts.
   {
-    files: ['web/pages/*.js', 'web/tests/*.js'],
+    files: ['web/pages/*.js', 'stages/browser/*.js'],
     languageOptions: { sourceType: 'script', globals: globals.browser },
   },
   {

@@ -65,7 +65,7 @@ import { createInterface } from 'node:readline';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { launchEngine, startVirtualDisplay } from './engines.mjs';
-import { staticFiles } from '../serve.mjs';
+import { staticFiles } from '../../web/serve.mjs';
 
 const [siteArgument, engineName] = process.argv.slice(2);
 if (!siteArgument || !engineName) {
