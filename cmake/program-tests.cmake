@@ -3,17 +3,17 @@
 include_guard(GLOBAL)
 include(GoogleTest)
 
-# What every program's tests check alike (testsupport/every_program/), with
+# What every program's tests check alike (testing/every_program/), with
 # a row a program, is built into each program's tests of that kind, which
 # run their program's row (PROGRAM_NAME).
 
 # add_call_tests(PROGRAM): the call-level tests, from calls_test.cpp and
 # every program's: the program's own source built into the test with its
 # main renamed, and linked against the recording stand-in
-# (testsupport/recording_gl) instead of GL, GLU and GLUT.
+# (testing/recording_gl) instead of GL, GLU and GLUT.
 function(add_call_tests program)
   set(test ${program}_calls_test)
-  add_executable(${test} calls_test.cpp ${PROJECT_SOURCE_DIR}/testsupport/every_program/calls_test.cpp ../${program}.cpp)
+  add_executable(${test} calls_test.cpp ${PROJECT_SOURCE_DIR}/testing/every_program/calls_test.cpp ../${program}.cpp)
   set_source_files_properties(../${program}.cpp PROPERTIES COMPILE_DEFINITIONS main=program_main)
   target_compile_definitions(${test} PRIVATE PROGRAM_NAME="${program}")
   target_link_libraries(${test} PRIVATE recording_gl GTest::gtest_main)
@@ -30,7 +30,7 @@ function(add_window_tests program name label)
   add_executable(${test} ${name}_test.cpp)
   if(arg_EVERY_PROGRAM)
     # Each row tells its program's first picture by what picture_checks knows of it.
-    target_sources(${test} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/every_program/window_test.cpp)
+    target_sources(${test} PRIVATE ${PROJECT_SOURCE_DIR}/testing/every_program/window_test.cpp)
     target_link_libraries(${test} PRIVATE picture_checks)
   endif()
   target_compile_definitions(${test} PRIVATE PROGRAM_NAME="${program}" PROGRAM_PATH="$<TARGET_FILE:${program}>")

@@ -1,7 +1,7 @@
 // The built house viewer, unchanged, on its own virtual X server with the
 // real toolkit and Mesa: what a person sees and can do. The expected pixels
 // are worked out from the house's geometry (house.h). What every program
-// does alike (title, place, ending) is in testsupport/every_program/.
+// does alike (title, place, ending) is in testing/every_program/.
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 // The built teapot viewer, unchanged, on its own virtual X server with the
 // real toolkit and Mesa: what a person sees and can do. What every program
-// does alike (title, place, ending) is in testsupport/every_program/.
+// does alike (title, place, ending) is in testing/every_program/.
 
 #include <chrono>
 #include <cmath>
