@@ -1,4 +1,4 @@
-# The upstream source archives that the compatibility tests build (freeglut
+# The upstream source archives that the other platforms' tests build (freeglut
 # in two versions, and the bash that macOS ships), each checked against the
 # SHA-256 of its upstream release before anything uses it.
 #

@@ -1,6 +1,6 @@
 // Where and how a window test runs the program under test. By default it is
 // the program as built, on a bare X server with the system's toolkit. CTest
-// runs the same tests again on other stages (see compatibility/), named in
+// runs the same tests again on other stages (see other_platforms/), named in
 // the environment:
 //
 //   XSTAGE_WINDOW_MANAGER   a window manager to start on the server first
