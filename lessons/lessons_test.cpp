@@ -2,6 +2,7 @@
 // virtual X server: each must show, or print, the numbers its "What you
 // should see" says, in the notes of each language (predictions.h).
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -47,6 +48,19 @@ teapot::Measured teapotOf(ProgramWindow& program)
     return teapot;
 }
 
+// The teapot as spinwire draws it and as the changed copy draws it, the
+// two programs running side by side.
+struct BesideTheOriginal {
+    teapot::Measured original;
+    teapot::Measured changed;
+};
+BesideTheOriginal teapotsOf(const std::string& experiment)
+{
+    ProgramWindow original{programOf("spinwire")};
+    ProgramWindow changed{programOf(experiment)};
+    return {teapotOf(original), teapotOf(changed)};
+}
+
 // Waits until the program has printed the text, or for the patience.
 std::string printedBy(ProgramWindow& program, const std::string& text)
 {
@@ -57,32 +71,34 @@ std::string printedBy(ProgramWindow& program, const std::string& text)
     return program.process().output();
 }
 
-TEST(TryTurnFirst, TheBodysCentreLandsWhereTheNotesSay)
+// The house's experiments that one picture shows: each element lands where
+// the notes say it does.
+struct HouseExperiment {
+    const char* name;
+    void (*check)(const Image& picture, const Said& said);
+    friend void PrintTo(const HouseExperiment& experiment, std::ostream* out) { *out << experiment.name; }
+};
+
+class HouseExperiments : public ::testing::TestWithParam<HouseExperiment> {};
+
+TEST_P(HouseExperiments, ThePictureShowsWhatTheNotesSay)
 {
-    ProgramWindow program{programOf("turn-first")};
+    ProgramWindow program{programOf(GetParam().name)};
     const Image picture = houseOf(program);
-    for (const Said& said : said("turn-first")) {
-        checkTurnFirst(picture, said);
+    for (const Said& said : said(GetParam().name)) {
+        GetParam().check(picture, said);
     }
 }
 
-TEST(TryDoorAboutItsCentre, ItsLowestCornerHangsBelowTheBodyWhereTheNotesSay)
-{
-    ProgramWindow program{programOf("door-about-its-centre")};
-    const Image picture = houseOf(program);
-    for (const Said& said : said("door-about-its-centre")) {
-        checkDoorAboutItsCentre(picture, said);
-    }
-}
-
-TEST(TryPushWithoutPop, TheRoofInheritsTheTranslation)
-{
-    ProgramWindow program{programOf("push-without-pop")};
-    const Image picture = houseOf(program);
-    for (const Said& said : said("push-without-pop")) {
-        checkPushWithoutPop(picture, said);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Try, HouseExperiments,
+                         ::testing::Values(HouseExperiment{"turn-first", checkTurnFirst},
+                                           HouseExperiment{"door-about-its-centre", checkDoorAboutItsCentre},
+                                           HouseExperiment{"push-without-pop", checkPushWithoutPop}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST(TryStackOverflow, ThePushIsRefusedAtTheRedrawTheNotesSayAndTheRoofAndCrossGoBack)
 {
@@ -130,23 +146,17 @@ TEST(TryFixedAspect, AWindowTwiceAsWideStretchesTheTeapotAsTheNotesSay)
 
 TEST(TryWideLens, NinetyDegreesShowsTheTeapotAsSmallAsTheNotesSay)
 {
-    ProgramWindow real{programOf("spinwire")};
-    ProgramWindow wide{programOf("wide-lens")};
-    const teapot::Measured seen45 = teapotOf(real);
-    const teapot::Measured seen90 = teapotOf(wide);
+    const BesideTheOriginal seen = teapotsOf("wide-lens");
     for (const Said& said : said("wide-lens")) {
-        checkWideLens(seen45, seen90, said);
+        checkWideLens(seen.original, seen.changed, said);
     }
 }
 
 TEST(TryNearPlane, TheTeapotIsCutAtTheRowsTheNotesSay)
 {
-    ProgramWindow real{programOf("spinwire")};
-    ProgramWindow cut{programOf("near-plane")};
-    const teapot::Measured unchanged = teapotOf(real);
-    const teapot::Measured changed = teapotOf(cut);
+    const BesideTheOriginal seen = teapotsOf("near-plane");
     for (const Said& said : said("near-plane")) {
-        checkNearPlane(changed, unchanged, said);
+        checkNearPlane(seen.changed, seen.original, said);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "predictions.h"
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -111,21 +112,37 @@ void checkDoorAboutItsCentre(const Image& picture, const Said& said)
         << "the door should reach below the body; " << keep(picture, "door-turned-in-place");
 }
 
+namespace {
+
+// The roof's apex, its topmost red pixels, where the notes put it (x, y in
+// the house's units): the apex's pixels, or none where no roof was drawn.
+std::optional<Box> expectApexAt(const Image& picture, double x, double y, const Said& said, const std::string& name)
+{
+    const Box roof = boundsOf(picture, kRed);
+    if (roof.empty()) {
+        ADD_FAILURE() << said.where << ": no roof was drawn; " << keep(picture, name);
+        return std::nullopt;
+    }
+    const Box apex = boundsOf(picture, kRed, roof.top, roof.top + 2);
+    EXPECT_NEAR(worldX(apex.centreX()), x, 2 * kUnitsPerPixel)
+        << said.where << ": the apex's x; " << keep(picture, name);
+    EXPECT_NEAR(worldY(roof.top), y, 2 * kUnitsPerPixel) << said.where << ": the apex's y; " << keep(picture, name);
+    return apex;
+}
+
+}  // namespace
+
 void checkPushWithoutPop(const Image& picture, const Said& said)
 {
     // Without the pop, the roof is drawn under the body's translation.
     if (!isSquare(picture)) {
         return;
     }
-    const Box roof = boundsOf(picture, kRed);
-    ASSERT_FALSE(roof.empty()) << "no roof was drawn; " << keep(picture, "push-without-pop");
-    const Box apex = boundsOf(picture, kRed, roof.top, roof.top + 2);
-    EXPECT_NEAR(worldX(apex.centreX()), said[0], 2 * kUnitsPerPixel)
-        << said.where << ": the apex's x; " << keep(picture, "push-without-pop");
-    EXPECT_NEAR(worldY(roof.top), said[1], 2 * kUnitsPerPixel)
-        << said.where << ": the apex's y; " << keep(picture, "push-without-pop");
-    EXPECT_NEAR(apex.centreX() - (picture.width - 1) / 2.0, said[2], 2)
-        << said.where << ": the apex's pixels right of the centre; " << keep(picture, "push-without-pop");
+    const std::optional<Box> apex = expectApexAt(picture, said[0], said[1], said, "push-without-pop");
+    if (apex) {
+        EXPECT_NEAR(apex->centreX() - (picture.width - 1) / 2.0, said[2], 2)
+            << said.where << ": the apex's pixels right of the centre; " << keep(picture, "push-without-pop");
+    }
 }
 
 void checkProjectionSelected(const Image& picture)
@@ -155,13 +172,7 @@ void checkStackOverflow(const Image& picture, const Said& said)
     if (!isSquare(picture)) {
         return;
     }
-    const Box roof = boundsOf(picture, kRed);
-    ASSERT_FALSE(roof.empty()) << "no roof was drawn; " << keep(picture, "stack-overflow");
-    const Box apex = boundsOf(picture, kRed, roof.top, roof.top + 2);
-    EXPECT_NEAR(worldX(apex.centreX()), said[1], 2 * kUnitsPerPixel)
-        << said.where << ": the apex's x; " << keep(picture, "stack-overflow");
-    EXPECT_NEAR(worldY(roof.top), said[2], 2 * kUnitsPerPixel)
-        << said.where << ": the apex's y; " << keep(picture, "stack-overflow");
+    expectApexAt(picture, said[1], said[2], said, "stack-overflow");
     // The cross: white arms through its centre, 3 and 2 units either way (a
     // line may leave out its last pixel: looked at up to 1.5), over
     // the door and the body; a unit off them, no white.

@@ -7,9 +7,9 @@
 // the test says: a step of the turn or a frame is a number of milliseconds
 // advanced, not a wait.
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -391,8 +391,8 @@ TEST_F(Page, AKeyboardAloneReachesBothFramesOfALesson)
     auto at = reached.begin();
     for (const std::string& control : expected) {
         at = std::find(at, reached.end(), control);
-        ASSERT_NE(at, reached.end()) << "Tab did not reach \"" << control << "\" in order; it reached:"
-                                     << listed(reached);
+        ASSERT_NE(at, reached.end()) << "Tab did not reach \"" << control
+                                     << "\" in order; it reached:" << listed(reached);
     }
     for (const std::string& where : reached) {
         EXPECT_EQ(where.find("(focus not shown)"), std::string::npos) << where;
@@ -658,8 +658,8 @@ TEST_P(EachSitePage, ReadsAsTypesetWithEveryLinkAndPictureAndEveryProgramRunning
 
 INSTANTIATE_TEST_SUITE_P(Site, EachSitePage, ::testing::ValuesIn(sitePages()), [](const auto& info) {
     std::string name = info.param.substr(0, info.param.rfind('.'));
-    std::replace_if(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; },
-                    '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
     return name;
 });
 
