@@ -282,7 +282,7 @@ std::vector<std::string> tabThrough(browser::Stage& stage, const std::string& ke
     for (int i = 0; i < presses; ++i) {
         stage.key(key);
         const Json focused = stage.focused();
-        if (focused["what"] == "body" && focused["frame"] == "") {
+        if (focused["what"] == "body" && focused["frame"].get<std::string>().empty()) {
             break;
         }
         std::string where = focused["frame"].get<std::string>();
