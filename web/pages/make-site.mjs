@@ -170,8 +170,8 @@ for (const language of languages) {
 
 // --- what runs inside the notes --------------------------------------------------
 
-function frame(language, page, caption, extraClass = '') {
-  return `<figure class="program-frame${extraClass}">
+function frame(page, caption) {
+  return `<figure class="program-frame">
 <figcaption>${caption}</figcaption>
 <iframe src="${page}.html" title="${escapeHtml(caption.replace(/<[^>]+>/g, ''))}" loading="lazy"></iframe>
 </figure>`;
@@ -179,7 +179,7 @@ function frame(language, page, caption, extraClass = '') {
 
 function programFrame(language, program) {
   return `<div class="frames">
-${frame(language, program, sayWithCode(words[language].runsHere, { program }))}
+${frame(program, sayWithCode(words[language].runsHere, { program }))}
 </div>
 <p class="frames-hint">${words[language].programHint}</p>\n`;
 }
@@ -188,8 +188,8 @@ function experimentFrames(language, { name, program }) {
   const changed = `try-${name}`;
   const w = words[language];
   return `<div class="frames side-by-side">
-${frame(language, program, sayWithCode(w.frameOriginal, { program }))}
-${frame(language, changed, sayWithCode(w.frameChanged, { program, changed }))}
+${frame(program, sayWithCode(w.frameOriginal, { program }))}
+${frame(changed, sayWithCode(w.frameChanged, { program, changed }))}
 </div>
 <p class="frames-hint">${w.framesHint}</p>\n`;
 }
@@ -215,8 +215,6 @@ function raised(tokens, by) {
   });
 }
 
-const predictionLabel = { en: 'What you should see:', 'pt-BR': 'O que você deve ver:' };
-
 // The sections of the notes, each with its tokens, and the programs and
 // experiments put in: a program at the head of the chapter named for it,
 // an experiment just before the paragraph that says what it should show.
@@ -240,7 +238,7 @@ function sectionsOf(language) {
       const at = section.tokens.findIndex(
         (token, i) =>
           token.type === 'paragraph_open' &&
-          section.tokens[i + 1].content.startsWith(`**${predictionLabel[language]}**`)
+          section.tokens[i + 1].content.startsWith(`**${words[language].predictionLabel}**`)
       );
       if (at === -1) {
         throw new Error(`${notes[language].path}: "${section.text}" says nowhere what you should see`);
