@@ -48,12 +48,41 @@ function answer(response, status, text, headers = {}) {
 // one's own, or to wrap in another handler. A rewrite, where given, may
 // change a file's bytes before they are sent (the tests put their
 // instruments into each page so).
+// The file that a URL's decoded path names in a folder (root, a real path),
+// as this server finds it: { file } for a file, { redirect: true } for a
+// folder asked for without its slash. Only files under the folder,
+// whatever the path says: its dots and its escaped slashes are resolved
+// here, its links below; anything else throws with the code ENOENT.
+export async function fileFor(root, path) {
+  const inside = (name) => name === root || name.startsWith(root + sep);
+  const missing = (why) => Object.assign(new Error(why), { code: 'ENOENT' });
+  let file = resolve(join(root, path));
+  if (!inside(file)) {
+    throw missing('outside');
+  }
+  file = await realpath(file);
+  if (!inside(file)) {
+    throw missing('a link out of the folder');
+  }
+  let stats = await stat(file);
+  if (stats.isDirectory()) {
+    if (!path.endsWith('/')) {
+      return { redirect: true };
+    }
+    file = join(file, 'index.html');
+    stats = await stat(file);
+  }
+  if (!stats.isFile()) {
+    throw missing('not a file');
+  }
+  return { file };
+}
+
 export function staticFiles(folder, { rewrite } = {}) {
   const root = realpathSync(folder);
   if (!statSync(root).isDirectory()) {
     throw new Error(`${folder} is not a folder`);
   }
-  const inside = (path) => path === root || path.startsWith(root + sep);
 
   return async (request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
@@ -72,28 +101,11 @@ export function staticFiles(folder, { rewrite } = {}) {
       answer(response, 400, 'Bad request');
       return;
     }
-    // Only files under the folder, whatever the path says: its dots and
-    // its escaped slashes are resolved here, its links below.
-    let file = resolve(join(root, path));
     try {
-      if (!inside(file)) {
-        throw Object.assign(new Error('outside'), { code: 'ENOENT' });
-      }
-      file = await realpath(file);
-      if (!inside(file)) {
-        throw Object.assign(new Error('a link out of the folder'), { code: 'ENOENT' });
-      }
-      let stats = await stat(file);
-      if (stats.isDirectory()) {
-        if (!url.pathname.endsWith('/')) {
-          response.writeHead(301, { Location: `${url.pathname}/${url.search}` }).end();
-          return;
-        }
-        file = join(file, 'index.html');
-        stats = await stat(file);
-      }
-      if (!stats.isFile()) {
-        throw Object.assign(new Error('not a file'), { code: 'ENOENT' });
+      const { file, redirect } = await fileFor(root, path);
+      if (redirect) {
+        response.writeHead(301, { Location: `${url.pathname}/${url.search}` }).end();
+        return;
       }
       const type = types[extname(file)] || 'application/octet-stream';
       let body = await readFile(file);

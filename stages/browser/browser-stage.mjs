@@ -57,7 +57,8 @@
 //   {"do": "axe", "frame": F}          axe-core's violations on the page
 //   {"do": "weight"}                   the files sent for the page, as sent
 //   {"do": "engine"}                   the engine's name and version
-import { existsSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { readFileSync, realpathSync, writeFileSync } from 'node:fs';
+import { readFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
@@ -65,7 +66,7 @@ import { createInterface } from 'node:readline';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { launchEngine, startVirtualDisplay } from './engines.mjs';
-import { staticFiles } from '../../web/serve.mjs';
+import { fileFor, staticFiles } from '../../web/serve.mjs';
 
 const [siteArgument, engineName] = process.argv.slice(2);
 if (!siteArgument || !engineName) {
@@ -73,18 +74,22 @@ if (!siteArgument || !engineName) {
   process.exit(2);
 }
 const site = resolve(siteArgument);
+const siteRoot = realpathSync(site);
 
-// A file of the site by its path in a URL ('/' is index.html), as a static
-// host finds it, read once for the whole run: null where there is none.
+// A file of the site by its path in a URL, as the server finds it (a
+// folder's path without its slash as the host's redirect leads), read once
+// for the whole run: null where there is none.
 const siteFiles = new Map();
 function siteFile(path) {
   if (!siteFiles.has(path)) {
-    const file = join(site, path.endsWith('/') ? `${path}index.html` : path);
-    let content = null;
-    if (file.startsWith(`${site}/`) && existsSync(file) && statSync(file).isFile()) {
-      content = readFileSync(file, 'utf8');
-    }
-    siteFiles.set(path, content);
+    const read = async (asked) => {
+      const { file, redirect } = await fileFor(siteRoot, asked);
+      return redirect ? read(`${asked}/`) : readFile(file, 'utf8');
+    };
+    siteFiles.set(
+      path,
+      read(path).catch(() => null)
+    );
   }
   return siteFiles.get(path);
 }
@@ -428,7 +433,7 @@ const requests = {
   async ['site-check']() {
     const checked = await needPage().evaluate('window.__stage.siteCheck()', { patienceMs: 60000 });
     for (const { path, anchor } of checked.links) {
-      const html = siteFile(path);
+      const html = await siteFile(path);
       if (html === null) {
         checked.problems.push(`a link to ${path} leads nowhere: the site has no such file`);
       } else if (anchor && !html.includes(`id="${anchor}"`)) {
