@@ -75,9 +75,18 @@ function write(name, content) {
 // --- the notes, read -----------------------------------------------------------
 
 const markdown = new MarkdownIt({ html: false, linkify: false, typographer: false });
+// Maths within a line may break after a relation or an operator, as TeX
+// breaks it, so that a long formula wraps on a phone rather than running
+// off the page. Each formula has a box of its own, since not every engine
+// lets a <math> scroll: a display equation's box scrolls when it is wider
+// than the column, and so does a formula within a line that cannot break
+// enough (notes-page.js).
 markdown.use(tex, {
   delimiters: 'dollars',
-  render: (content, displayMode) => temml.renderToString(content, { displayMode, throwOnError: true }),
+  render: (content, displayMode) => {
+    const math = temml.renderToString(content, { displayMode, wrap: 'tex', throwOnError: true });
+    return displayMode ? `<div class="equation">${math}</div>` : `<span class="formula">${math}</span>`;
+  },
 });
 
 // Code blocks and tables may be wider than a phone: they scroll, and the

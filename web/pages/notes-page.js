@@ -61,19 +61,36 @@
     new ResizeObserver(onWholePixels).observe(document.body);
   }
 
-  // An equation wider than its column scrolls, and the keyboard must be
-  // able to reach what scrolls: only such an equation is a tab stop.
-  var equations = document.querySelectorAll('math[display="block"]');
+  // A formula within a line that is wider than its column, even broken
+  // where TeX would break it, is set on a line of its own, where it
+  // scrolls as a display equation does. Its width is its content's, which
+  // does not change as it scrolls.
+  var formulas = document.querySelectorAll('.formula');
+  function setWideFormulasApart() {
+    formulas.forEach(function (formula) {
+      var column = formula.parentElement.closest('p, li, td, th, blockquote') || formula.parentElement;
+      var style = getComputedStyle(column);
+      var room = column.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+      var content = document.createRange();
+      content.selectNodeContents(formula);
+      formula.classList.toggle('wide', content.getBoundingClientRect().width > room + 1);
+    });
+  }
+
+  // The keyboard must be able to reach what scrolls: only an equation or a
+  // formula that does is a tab stop.
+  var scrollers = document.querySelectorAll('.equation, .formula');
   function reachIfWide() {
-    equations.forEach(function (equation) {
-      if (equation.scrollWidth > equation.clientWidth + 1) {
-        equation.setAttribute('tabindex', '0');
+    setWideFormulasApart();
+    scrollers.forEach(function (scroller) {
+      if (scroller.scrollWidth > scroller.clientWidth + 1) {
+        scroller.setAttribute('tabindex', '0');
       } else {
-        equation.removeAttribute('tabindex');
+        scroller.removeAttribute('tabindex');
       }
     });
   }
-  if (equations.length > 0) {
+  if (scrollers.length > 0) {
     new ResizeObserver(reachIfWide).observe(document.body);
   }
 

@@ -634,7 +634,9 @@ class EachSitePage : public Page, public ::testing::WithParamInterface<std::stri
 TEST_P(EachSitePage, ReadsAsTypesetWithEveryLinkAndPictureAndEveryProgramRunningAndNoViolation)
 {
     const std::string& page = GetParam();
-    stage.open(page, {}, {{"clock", "running"}});
+    // On a phone's screen, where whatever is too wide for the column shows:
+    // the page must still fit, its wide equations scrolling on their own.
+    stage.open(page, View{390, 844, false}, {{"clock", "running"}});
     // A program's page has a state; the notes' pages do not.
     const bool programPage =
         stage.ask({{"do", "attribute"}, {"selector", "body"}, {"name", "data-state"}})["value"].is_string();
@@ -652,6 +654,7 @@ TEST_P(EachSitePage, ReadsAsTypesetWithEveryLinkAndPictureAndEveryProgramRunning
             EXPECT_FALSE(state["firstFrameAt"].is_null()) << page << ", frame " << i << " drew nothing";
         }
     }
+    EXPECT_EQ(stage.ask({{"do", "overflow"}})["pixels"], 0) << page << " is wider than a phone's screen";
     const Json violations = stage.ask({{"do", "axe"}})["violations"];
     EXPECT_TRUE(violations.empty()) << page << ": " << violations.dump(2);
 }
