@@ -260,9 +260,13 @@ function sectionsOf(language) {
 }
 
 // A table's corner cell, empty, is no header: a screen reader would read
-// nothing for it.
+// nothing for it. The stop or comma after a formula goes with it, onto
+// the formula's own line when it is set apart on a phone.
 function render(tokens) {
-  return markdown.renderer.render(tokens, markdown.options, {}).replace(/<th([^>]*)><\/th>/g, '<td$1></td>');
+  return markdown.renderer
+    .render(tokens, markdown.options, {})
+    .replace(/<th([^>]*)><\/th>/g, '<td$1></td>')
+    .replace(/<\/math><\/span>([.,;:]+)/g, '</math>$1</span>');
 }
 
 // --- the pages ---------------------------------------------------------------------
