@@ -90,8 +90,17 @@
       }
     });
   }
+  // Once now, before the first paint, so that the page never shows running
+  // off the screen; then at every change of size. A formula's width changes
+  // without the page's when the fonts it is set in come after the first
+  // layout: each is watched, besides the page.
   if (scrollers.length > 0) {
-    new ResizeObserver(reachIfWide).observe(document.body);
+    reachIfWide();
+    var watcher = new ResizeObserver(reachIfWide);
+    watcher.observe(document.body);
+    document.querySelectorAll('.formula math').forEach(function (math) {
+      watcher.observe(math);
+    });
   }
 
   document.querySelectorAll('a[data-keeps-section]').forEach(function (link) {
