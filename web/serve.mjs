@@ -44,10 +44,6 @@ function answer(response, status, text, headers = {}) {
   response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...headers }).end(`${text}\n`);
 }
 
-// The request handler for the folder, which must exist: for a server of
-// one's own, or to wrap in another handler. A rewrite, where given, may
-// change a file's bytes before they are sent (the tests put their
-// instruments into each page so).
 // The file that a URL's decoded path names in a folder (root, a real path),
 // as this server finds it: { file } for a file, { redirect: true } for a
 // folder asked for without its slash. Only files under the folder,
@@ -78,6 +74,10 @@ export async function fileFor(root, path) {
   return { file };
 }
 
+// The request handler for the folder, which must exist: for a server of
+// one's own, or to wrap in another handler. A rewrite, where given, may
+// change a file's bytes before they are sent (the tests put their
+// instruments into each page so).
 export function staticFiles(folder, { rewrite } = {}) {
   const root = realpathSync(folder);
   if (!statSync(root).isDirectory()) {

@@ -81,7 +81,6 @@
   // formula that does is a tab stop.
   var scrollers = document.querySelectorAll('.equation, .formula');
   function reachIfWide() {
-    setWideFormulasApart();
     scrollers.forEach(function (scroller) {
       if (scroller.scrollWidth > scroller.clientWidth + 1) {
         scroller.setAttribute('tabindex', '0');
@@ -94,9 +93,13 @@
   // off the screen; then at every change of size. A formula's width changes
   // without the page's when the fonts it is set in come after the first
   // layout: each is watched, besides the page.
-  if (scrollers.length > 0) {
+  function fitWideMaths() {
+    setWideFormulasApart();
     reachIfWide();
-    var watcher = new ResizeObserver(reachIfWide);
+  }
+  if (scrollers.length > 0) {
+    fitWideMaths();
+    var watcher = new ResizeObserver(fitWideMaths);
     watcher.observe(document.body);
     document.querySelectorAll('.formula math').forEach(function (math) {
       watcher.observe(math);
