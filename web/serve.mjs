@@ -11,13 +11,15 @@
 // It answers GET and HEAD, and 405 to anything else; sends a folder's
 // index.html, and redirects a folder's path without its last slash to the
 // path with it; serves nothing outside the folder, symbolic links
-// included; gzips what it sends where the client accepts it; and answers
-// a file it cannot read with an error, for that request alone.
+// included; gzips what it sends where the client accepts it; tags each
+// file, so that a browser asking again is told it has not changed (304);
+// and answers a file it cannot read with an error, for that request alone.
 
+import { createHash } from 'node:crypto';
 import { realpathSync, statSync } from 'node:fs';
 import { readFile, realpath, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
-import { extname, join, resolve, sep } from 'node:path';
+import { extname, join, posix, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { gzip } from 'node:zlib';
@@ -35,43 +37,83 @@ const types = {
   '.gif': 'image/gif',
   '.svg': 'image/svg+xml',
   '.md': 'text/markdown; charset=utf-8',
+  // The programs' sources and the experiments' changes, which the notes
+  // link to: shown as text, not downloaded.
+  '.cpp': 'text/plain; charset=utf-8',
+  '.h': 'text/plain; charset=utf-8',
   '.change': 'text/plain; charset=utf-8',
 };
 // Pictures are compressed already.
 const compressible = (type) => !type.startsWith('image/') || type === 'image/svg+xml';
+
+// Whether an Accept-Encoding header takes gzip: named, or under "*", with
+// a weight above 0 ("gzip;q=0" refuses it).
+export function acceptsGzip(header = '') {
+  const weights = new Map();
+  for (const part of header.split(',')) {
+    const [coding, ...parameters] = part.trim().toLowerCase().split(';');
+    if (!coding) {
+      continue;
+    }
+    const q = parameters.map((p) => /^\s*q\s*=\s*([\d.]+)\s*$/.exec(p)).find(Boolean);
+    weights.set(coding.trim(), q ? Number(q[1]) : 1);
+  }
+  const weight = weights.has('gzip') ? weights.get('gzip') : weights.get('*');
+  return weight !== undefined && weight > 0;
+}
 
 function answer(response, status, text, headers = {}) {
   response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...headers }).end(`${text}\n`);
 }
 
 // The file that a URL's decoded path names in a folder (root, a real path),
-// as this server finds it: { file } for a file, { redirect: true } for a
-// folder asked for without its slash. Only files under the folder,
-// whatever the path says: its dots and its escaped slashes are resolved
-// here, its links below; anything else throws with the code ENOENT.
+// as this server finds it: { file } for a file, { redirect: true }
+// for a folder asked for without its slash. Only files under the folder,
+// whatever the path says: its dots, its doubled and escaped slashes are
+// resolved here, and every link, a folder's index.html's too, is followed
+// before the file is taken; anything else throws with the code ENOENT.
 export async function fileFor(root, path) {
   const inside = (name) => name === root || name.startsWith(root + sep);
   const missing = (why) => Object.assign(new Error(why), { code: 'ENOENT' });
-  let file = resolve(join(root, path));
-  if (!inside(file)) {
-    throw missing('outside');
-  }
-  file = await realpath(file);
-  if (!inside(file)) {
-    throw missing('a link out of the folder');
-  }
+  const within = async (name) => {
+    if (!inside(resolve(name))) {
+      throw missing('outside');
+    }
+    const real = await realpath(name);
+    if (!inside(real)) {
+      throw missing('a link out of the folder');
+    }
+    return real;
+  };
+  let file = await within(join(root, path));
   let stats = await stat(file);
   if (stats.isDirectory()) {
     if (!path.endsWith('/')) {
       return { redirect: true };
     }
-    file = join(file, 'index.html');
+    file = await within(join(file, 'index.html'));
     stats = await stat(file);
   }
   if (!stats.isFile()) {
     throw missing('not a file');
   }
   return { file };
+}
+
+// A request's target as a path, not a URL: "//en/index.html" is the
+// folder en's file, not a host's. Its query, where it has one, is kept
+// apart. Throws where it is no path.
+function targetOf(requestUrl) {
+  if (!requestUrl.startsWith('/')) {
+    throw new Error('not a path');
+  }
+  const query = requestUrl.indexOf('?');
+  const raw = query === -1 ? requestUrl : requestUrl.slice(0, query);
+  const path = decodeURIComponent(raw);
+  if (path.includes('\0')) {
+    throw new Error('a NUL in the path');
+  }
+  return { raw, path, search: query === -1 ? '' : requestUrl.slice(query) };
 }
 
 // The request handler for the folder, which must exist: for a server of
@@ -89,22 +131,19 @@ export function staticFiles(folder, { rewrite } = {}) {
       answer(response, 405, 'Method not allowed', { Allow: 'GET, HEAD' });
       return;
     }
-    let url;
-    let path;
+    let target;
     try {
-      url = new URL(request.url, 'http://localhost');
-      path = decodeURIComponent(url.pathname);
-      if (path.includes('\0')) {
-        throw new Error('a NUL in the path');
-      }
+      target = targetOf(request.url);
     } catch {
       answer(response, 400, 'Bad request');
       return;
     }
     try {
-      const { file, redirect } = await fileFor(root, path);
+      const { file, redirect } = await fileFor(root, target.path);
       if (redirect) {
-        response.writeHead(301, { Location: `${url.pathname}/${url.search}` }).end();
+        // To the same folder by one path: "/.//en" leads to "/en/", never
+        // to "//en/", which a browser would take for a host.
+        response.writeHead(301, { Location: `${posix.normalize(target.raw)}/${target.search}` }).end();
         return;
       }
       const type = types[extname(file)] || 'application/octet-stream';
@@ -112,8 +151,24 @@ export function staticFiles(folder, { rewrite } = {}) {
       if (rewrite) {
         body = rewrite(file, body);
       }
-      const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache', Vary: 'Accept-Encoding' };
-      if (compressible(type) && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+      const gzip = compressible(type) && acceptsGzip(request.headers['accept-encoding']);
+      // A tag for each of the file's two forms, as sent.
+      const tag = `"${createHash('sha1').update(body).digest('base64url')}${gzip ? '-gzip' : ''}"`;
+      const headers = {
+        'Content-Type': type,
+        'Cache-Control': 'no-cache',
+        Vary: 'Accept-Encoding',
+        ETag: tag,
+      };
+      const asked = request.headers['if-none-match'];
+      if (
+        asked !== undefined &&
+        asked.split(',').some((each) => [tag, '*'].includes(each.trim().replace(/^W\//, '')))
+      ) {
+        response.writeHead(304, headers).end();
+        return;
+      }
+      if (gzip) {
         body = await gzipped(body);
         headers['Content-Encoding'] = 'gzip';
       }

@@ -43,12 +43,18 @@ before(async () => {
   writeFileSync(join(site, 'folder', 'index.html'), 'the folder\n');
   writeFileSync(join(site, 'program.wasm'), Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
   writeFileSync(join(site, 'picture.png'), Buffer.alloc(300, 7));
+  for (const name of ['program.cpp', 'program.h', 'experiment.change']) {
+    writeFileSync(join(site, name), `// ${name}\n`);
+  }
   writeFileSync(join(site, 'unreadable.js'), 'no one may read this\n');
   chmodSync(join(site, 'unreadable.js'), 0o000);
   writeFileSync(join(work, 'secret.txt'), secret);
   symlinkSync(join(work, 'secret.txt'), join(site, 'out.txt'));
   symlinkSync(join(site, 'index.html'), join(site, 'in.html'));
-  for (const path of [work, site, join(site, 'folder')]) {
+  // A folder whose index.html leads out of the folder.
+  mkdirSync(join(site, 'linked'));
+  symlinkSync(join(work, 'secret.txt'), join(site, 'linked', 'index.html'));
+  for (const path of [work, site, join(site, 'folder'), join(site, 'linked')]) {
     chmodSync(path, 0o755);
   }
 
@@ -120,11 +126,64 @@ describe('what it sends', () => {
     assert.equal(picture.headers['content-encoding'], undefined, 'a PNG was gzipped');
   });
 
-  test('HEAD: the headers of GET, and no body', async () => {
-    const got = await fetchRaw('/index.html', { method: 'HEAD' });
-    assert.equal(got.status, 200);
-    assert.equal(Number(got.headers['content-length']), Buffer.byteLength(page));
-    assert.equal(got.body.length, 0);
+  test("the programs' sources and the changes to them as text, to be read rather than downloaded", async () => {
+    for (const name of ['program.cpp', 'program.h', 'experiment.change']) {
+      const got = await fetchRaw(`/${name}`);
+      assert.equal(got.status, 200, name);
+      assert.equal(got.headers['content-type'], 'text/plain; charset=utf-8', name);
+    }
+  });
+
+  test('gzip only where the client takes it: weights of 0 refuse it', async () => {
+    for (const [accepted, expected] of [
+      ['gzip', 'gzip'],
+      ['gzip;q=0.5, identity', 'gzip'],
+      ['*', 'gzip'],
+      ['br;q=1, *;q=0.1', 'gzip'],
+      ['gzip;q=0', undefined],
+      ['gzip; q=0.0, deflate', undefined],
+      ['*;q=0', undefined],
+      ['*, gzip;q=0', undefined],
+      ['deflate, br', undefined],
+      ['', undefined],
+    ]) {
+      const got = await fetchRaw('/index.html', { headers: { 'Accept-Encoding': accepted } });
+      assert.equal(got.headers['content-encoding'], expected, `Accept-Encoding: ${accepted}`);
+      const body = expected ? gunzipSync(got.body) : got.body;
+      assert.equal(body.toString(), page, `Accept-Encoding: ${accepted}`);
+    }
+  });
+
+  test('HEAD: the very headers of GET, and no body', async () => {
+    for (const headers of [{}, { 'Accept-Encoding': 'gzip' }]) {
+      for (const path of ['/index.html', '/program.wasm', '/picture.png']) {
+        const get = await fetchRaw(path, { headers });
+        const head = await fetchRaw(path, { method: 'HEAD', headers });
+        assert.equal(head.status, 200, path);
+        assert.equal(head.body.length, 0, `${path}: HEAD sent a body`);
+        const without = (headers) => Object.fromEntries(Object.entries(headers).filter(([name]) => name !== 'date'));
+        assert.deepEqual(without(head.headers), without(get.headers), `${path}, ${JSON.stringify(headers)}`);
+      }
+    }
+  });
+
+  test('a tag for each form of a file: asked again with it, 304 and nothing more', async () => {
+    for (const headers of [{}, { 'Accept-Encoding': 'gzip' }]) {
+      const first = await fetchRaw('/index.html', { headers });
+      const tag = first.headers.etag;
+      assert.match(tag ?? '', /^"[\w-]+"$/, 'no ETag');
+      const again = await fetchRaw('/index.html', { headers: { ...headers, 'If-None-Match': tag } });
+      assert.equal(again.status, 304, `asked again with ${tag}`);
+      assert.equal(again.body.length, 0);
+      assert.equal(again.headers.etag, tag);
+      const other = await fetchRaw('/index.html', { headers: { ...headers, 'If-None-Match': '"another"' } });
+      assert.equal(other.status, 200, 'asked with another tag');
+    }
+    const plain = (await fetchRaw('/index.html')).headers.etag;
+    const zipped = (await fetchRaw('/index.html', { headers: { 'Accept-Encoding': 'gzip' } })).headers.etag;
+    assert.notEqual(plain, zipped, "the gzipped form has the plain form's tag");
+    const stale = await fetchRaw('/index.html', { headers: { 'If-None-Match': zipped } });
+    assert.equal(stale.status, 200, "the gzipped form's tag was taken for the plain form");
   });
 
   test('a folder: its index.html, and its path without the slash redirected to the path with it', async () => {
@@ -135,6 +194,24 @@ describe('what it sends', () => {
     assert.equal(index.status, 200);
     assert.equal(index.body.toString(), 'the folder\n');
     assert.equal((await fetchRaw('/')).body.toString(), page);
+  });
+
+  test('a path as a path: doubled slashes and dots lead within the folder, never to a host', async () => {
+    for (const [path, body] of [
+      ['//folder/index.html', 'the folder\n'],
+      ['/.//folder/', 'the folder\n'],
+      ['/folder//index.html', 'the folder\n'],
+      ['//index.html', page],
+    ]) {
+      const got = await fetchRaw(path);
+      assert.equal(got.status, 200, path);
+      assert.equal(got.body.toString(), body, path);
+    }
+    for (const path of ['//folder', '/.//folder', '/./folder', '//.//folder']) {
+      const got = await fetchRaw(path);
+      assert.equal(got.status, 301, path);
+      assert.equal(got.headers.location, '/folder/', path);
+    }
   });
 
   test('a link to a file inside the folder', async () => {
@@ -172,10 +249,12 @@ describe('what it refuses', () => {
     }
   });
 
-  test('a symbolic link that leads out of the folder', async () => {
-    const got = await fetchRaw('/out.txt');
-    assert.equal(got.status, 404, `the link out was followed: ${got.status} ${got.body}`);
-    assert.ok(!got.body.toString().includes('secret'));
+  test("a symbolic link that leads out of the folder, a folder's index.html too", async () => {
+    for (const path of ['/out.txt', '/linked/', '/linked/index.html']) {
+      const got = await fetchRaw(path);
+      assert.equal(got.status, 404, `${path}: the link out was followed: ${got.status} ${got.body}`);
+      assert.ok(!got.body.toString().includes('secret'), path);
+    }
   });
 
   test('a file it cannot read: an error for that request, and the next one served', async () => {
