@@ -28,6 +28,7 @@ import { cpSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'nod
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { runInNewContext } from 'node:vm';
 
 import { tex } from '@mdit/plugin-tex';
 import MarkdownIt from 'markdown-it';
@@ -52,15 +53,12 @@ const experiments = experimentArguments.map((argument) => {
 const programs = ['spinwire', 'gableshift'];
 const pageStyle = readFileSync(join(here, 'page.css'), 'utf8').trim();
 
-function escapeHtml(text) {
-  return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
-}
-
-// A phrase of the words (HTML of our own) with its {names} filled in with
-// text, each wrapped as given.
-function say(phrase, values = {}, wrap = (html) => html) {
-  return phrase.replace(/\{(\w+)\}/g, (whole, name) => (name in values ? wrap(escapeHtml(values[name])) : whole));
-}
+// The words' phrases are filled in as the program's page fills them, by
+// phrases.js: a script for the page, run here on a window of its own.
+const phrasesScript = readFileSync(join(here, 'phrases.js'), 'utf8');
+const phrasesWindow = {};
+runInNewContext(phrasesScript, { window: phrasesWindow });
+const { escapeHtml, say } = phrasesWindow.phrases;
 
 function sayWithCode(phrase, values) {
   return say(phrase, values, (html) => `<code>${html}</code>`);
@@ -549,9 +547,9 @@ write(
   'assets/site.css',
   `${pageStyle}\n\n${notesStyle}\n\n/* Temml's style for MathML (temml/dist/Temml-Local.css) */\n${temmlStyle}`
 );
-for (const script of ['program-page.js', 'notes-page.js']) {
-  write(`assets/${script}`, readFileSync(join(here, script)));
-}
+// The program's page's script comes with the phrases it fills, in one file.
+write('assets/program-page.js', `${phrasesScript}\n${readFileSync(join(here, 'program-page.js'), 'utf8')}`);
+write('assets/notes-page.js', readFileSync(join(here, 'notes-page.js')));
 cpSync(join(project, 'docs', 'pictures'), join(site, 'pictures'), { recursive: true });
 for (const file of readdirSync(join(project, 'lessons')).filter((name) => name.endsWith('.change'))) {
   write(`lessons/${file}`, readFileSync(join(project, 'lessons', file)));

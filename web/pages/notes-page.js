@@ -38,22 +38,23 @@
 
   // The maths in the text can leave what follows a fraction of a pixel
   // off the screen's pixels, and a window shown there would be blurred:
-  // each group of frames moves down and right to the next whole pixel.
+  // each group of frames is drawn moved down and right to the next whole
+  // pixel. It is moved by a transform, which moves what is drawn and not
+  // the layout: no size changes for this observer, or another, to hear of
+  // again in the same frame (a loop that browsers report as an error).
+  var shifts = new Map();
   function onWholePixels() {
     groups.forEach(function (group) {
-      group.style.marginTop = '';
-      group.style.marginLeft = '';
-    });
-    groups.forEach(function (group) {
+      var shift = shifts.get(group) || { x: 0, y: 0 };
       var box = group.getBoundingClientRect();
-      var style = window.getComputedStyle(group);
-      var down = Math.ceil(box.top) - box.top;
-      var right = Math.ceil(box.left) - box.left;
-      if (down > 0.001) {
-        group.style.marginTop = parseFloat(style.marginTop) + down + 'px';
-      }
-      if (right > 0.001) {
-        group.style.marginLeft = parseFloat(style.marginLeft) + right + 'px';
+      var left = box.left - shift.x;
+      var top = box.top - shift.y;
+      var next = { x: Math.ceil(left) - left, y: Math.ceil(top) - top };
+      next.x = next.x > 0.001 ? next.x : 0;
+      next.y = next.y > 0.001 ? next.y : 0;
+      if (next.x !== shift.x || next.y !== shift.y) {
+        shifts.set(group, next);
+        group.style.transform = next.x || next.y ? 'translate(' + next.x + 'px, ' + next.y + 'px)' : '';
       }
     });
   }

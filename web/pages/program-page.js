@@ -40,17 +40,8 @@
     document.body.classList.add('in-lesson');
   }
 
-  function escapeHtml(text) {
-    return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
-  }
-
-  // A phrase of the page's words with its {names} filled in. The words are
-  // the page's own HTML; what fills them is text.
-  function say(phrase, values) {
-    return phrase.replace(/\{(\w+)\}/g, function (whole, name) {
-      return name in values ? escapeHtml(values[name]) : whole;
-    });
-  }
+  // (phrases.js, which the site puts before this script.)
+  var say = window.phrases.say;
 
   // --- the window's size ----------------------------------------------------
 
@@ -90,34 +81,39 @@
   // the page neither scrolls nor selects text (touch-action and
   // user-select in page.css). The press is not cancelled: WebKit then
   // sends a pen's moves no more. The moves are heard on the whole
-  // document, as they leave the grip behind.
+  // document, as they leave the grip behind; the grip captures the
+  // pointer, so that they, and the release, come even from outside a
+  // lesson's frame. And a pointer that moves with nothing pressed was let
+  // go where the page could not hear it: the window stops following it.
   var grip = element('grip');
   var drag = null;
-  function follow(event) {
-    if (drag && event.pointerId === drag.pointer) {
-      reshapedByUser = true;
-      reshape(
-        drag.size.width + (event.clientX - drag.x) / drag.scale,
-        drag.size.height + (event.clientY - drag.y) / drag.scale
-      );
-    }
-  }
-  function release(event) {
-    if (drag && event.pointerId === drag.pointer) {
-      drag = null;
-      document.removeEventListener('pointermove', follow);
-      document.removeEventListener('pointerup', release);
-      document.removeEventListener('pointercancel', release);
-    }
-  }
   grip.addEventListener('pointerdown', function (event) {
     if (!event.isPrimary || event.button !== 0) {
       return;
     }
     drag = { pointer: event.pointerId, x: event.clientX, y: event.clientY, size: size, scale: scale };
-    document.addEventListener('pointermove', follow);
-    document.addEventListener('pointerup', release);
-    document.addEventListener('pointercancel', release);
+    grip.setPointerCapture(event.pointerId);
+  });
+  document.addEventListener('pointermove', function (event) {
+    if (!drag || event.pointerId !== drag.pointer) {
+      return;
+    }
+    if (event.buttons === 0) {
+      drag = null;
+      return;
+    }
+    reshapedByUser = true;
+    reshape(
+      drag.size.width + (event.clientX - drag.x) / drag.scale,
+      drag.size.height + (event.clientY - drag.y) / drag.scale
+    );
+  });
+  ['pointerup', 'pointercancel'].forEach(function (type) {
+    document.addEventListener(type, function (event) {
+      if (drag && event.pointerId === drag.pointer) {
+        drag = null;
+      }
+    });
   });
 
   new ResizeObserver(layout).observe(page.parentElement);
@@ -312,7 +308,11 @@
       escapeKey.disabled = false;
       return size;
     },
+    // (An Escape before it has ended the program: the page stays ended.)
     onFirstFrame: function () {
+      if (over) {
+        return;
+      }
       status.hidden = true;
       document.body.dataset.state = 'running';
       // A window opened on a desktop has the keyboard; here too, unless the
@@ -331,8 +331,14 @@
       element('output-section').hidden = false;
       console.log(text);
     },
+    // Its standard error goes to the console as an error, but for the
+    // runtime's notes that it emulates GL, which are warnings.
     printErr: function (text) {
-      console.error(text);
+      if (/^WARNING: /.test(text)) {
+        console.warn(text);
+      } else {
+        console.error(text);
+      }
     },
   };
 
