@@ -1,24 +1,44 @@
 // The browser's side of the web tests: serves the pages on 127.0.0.1, runs
 // one browser engine (engines.mjs) for the whole of a test program, and
 // does what the test asks: one JSON request per line on standard input,
-// one JSON answer per line on standard output ({"error": "..."} when a
-// request fails).
+// one JSON answer per line on standard output, each answer with its
+// request's id ({"id": N, "error": "..."} when a request fails).
 //
 //     node browser-stage.mjs SITE_FOLDER ENGINE
+//
+// A request may take at most its "patienceMs" (60 s where it gives none):
+// past that, the stage answers that it did not finish, and closes the
+// engine's browsers at once, so that the next request starts afresh rather
+// than meet a browser stuck in the last one's work. When its input ends,
+// or it is told to stop (SIGTERM, SIGHUP), the stage closes its browsers
+// and its virtual display at once and ends: nothing it started outlives it.
 //
 // Every page the stage serves gets its instruments first
 // (page-instruments.js): a clock that stands still until the test moves
 // it, and a record of what the program draws. The server can also stand
-// in for a slow network or a file gone missing.
+// in for a slow network or a file gone missing; and a page can be kept
+// from fetching its program until the test lets it.
 //
-// Requests ("frame" names a lesson's frame by its page, "" or none the
-// page itself):
+// Requests ("frame" names a lesson's frame by its page, or by "#N", its
+// place among the page's frames; "" or none is the page itself):
 //   {"do": "open", "page": P, "clock": "paused" | "running", "view": {"width": W,
 //    "height": H, "touch": T}, "from": "server" | "file", "noWebGL": B,
-//    "network": {"latencyMs": L, "kbps": K}, "missing": [FILE...]}
-//                                      a fresh page, as asked; the answer
-//                                      says the view it could have (WebKitGTK:
-//                                      no touch, and a least width)
+//    "network": {"latencyMs": L, "kbps": K}, "missing": [FILE...],
+//    "holdPrograms": [PAGE...], "languages": [TAG...], "reuse": B}
+//                                      a page, as asked: in a fresh browser
+//                                      context, or with "reuse" in the last
+//                                      one where it was opened alike; the
+//                                      pages in holdPrograms
+//                                      ("en/spinwire.html"), alone or in a
+//                                      frame, fetch their programs only at
+//                                      "release"; languages, where given, are
+//                                      the reader's, as the page's navigator
+//                                      tells them. The answer says the view it
+//                                      could have (WebKitGTK: no touch, and a
+//                                      least width) and what can drive it
+//                                      ({"touch": B, "pen": B})
+//   {"do": "release"}                  lets the held pages fetch their programs
+//   {"do": "hover", "to": [X, Y]}      the mouse moved there, nothing pressed
 //   {"do": "advance", "ms": N}         moves the page's clock (and its frames')
 //   {"do": "wait", "for": S, "frame": F}
 //                                      until the page's state is S or later
@@ -31,6 +51,12 @@
 //    "frame": F}                       by a size button, or by dragging the grip;
 //                                      the canvas's new size, and how far the
 //                                      page scrolled during a drag
+//   {"do": "drag", "from": S, "to": [X, Y], "by": "mouse" | "pen", "release": B,
+//    "frame": F}                       presses on what S picks, drags to the
+//                                      point X, Y of the screen and lets go
+//                                      there; with release false (Chromium's
+//                                      mouse), the release is lost: the page
+//                                      never hears it
 //   {"do": "key", "key": K}            a key press: a character, or a named key
 //   {"do": "click", "x": X, "y": Y, "button": B, "frame": F}
 //                                      on the canvas, at X, Y from its corner
@@ -42,7 +68,11 @@
 //                                      clicked or (with K) pressed by a key
 //   {"do": "text", "selector": S, "frame": F}
 //   {"do": "attribute", "selector": S, "name": N, "frame": F}
-//   {"do": "box", "selector": S, "frame": F}
+//   {"do": "box", "selector": S, "frame": F, "scroll": B}
+//                                      where an element is on the screen
+//                                      (and, as pageX, how far from the
+//                                      page's left edge): scrolled into view
+//                                      first, unless "scroll" is false
 //   {"do": "focused"}                  the element with the keyboard focus
 //   {"do": "blur"}                     no element has it
 //   {"do": "scroll"}                   how far the page is scrolled down
@@ -50,23 +80,28 @@
 //                                      browser's messages
 //   {"do": "overflow"}                 how far the page reaches past the right edge
 //   {"do": "reveal-frame", "index": N} the page's N-th frame scrolled into view
-//   {"do": "site-check"}               what a reader would find wrong with a
-//                                      page of the notes (page-instruments.js)
+//   {"do": "layout-check"}             what a reader would find wrong in how
+//                                      this engine lays out a page of the
+//                                      notes (page-instruments.js), the errors
+//                                      it and its frames met, and its frames
+//   {"do": "follow-link", "selector": S}
+//                                      clicks a link, and answers the address
+//                                      the page went to
 //   {"do": "timeline"}                 when the page first painted, and when all
 //                                      its programs had drawn (a running clock's ms)
 //   {"do": "axe", "frame": F}          axe-core's violations on the page
 //   {"do": "weight"}                   the files sent for the page, as sent
-//   {"do": "engine"}                   the engine's name and version
-import { readFileSync, realpathSync, writeFileSync } from 'node:fs';
-import { readFile } from 'node:fs/promises';
+//   {"do": "engine"}                   the engine's name and version, and the
+//                                      processes it runs in
+import { readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
-import { dirname, join, resolve } from 'node:path';
+import { dirname, join, relative, resolve, sep } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { launchEngine, startVirtualDisplay } from './engines.mjs';
-import { fileFor, staticFiles } from '../../web/serve.mjs';
+import { descendants, launchEngine, startVirtualDisplay } from './engines.mjs';
+import { staticFiles } from '../../web/serve.mjs';
 
 const [siteArgument, engineName] = process.argv.slice(2);
 if (!siteArgument || !engineName) {
@@ -74,25 +109,6 @@ if (!siteArgument || !engineName) {
   process.exit(2);
 }
 const site = resolve(siteArgument);
-const siteRoot = realpathSync(site);
-
-// A file of the site by its path in a URL, as the server finds it (a
-// folder's path without its slash as the host's redirect leads), read once
-// for the whole run: null where there is none.
-const siteFiles = new Map();
-function siteFile(path) {
-  if (!siteFiles.has(path)) {
-    const read = async (asked) => {
-      const { file, redirect } = await fileFor(siteRoot, asked);
-      return redirect ? read(`${asked}/`) : readFile(file, 'utf8');
-    };
-    siteFiles.set(
-      path,
-      read(path).catch(() => null)
-    );
-  }
-  return siteFiles.get(path);
-}
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
 
@@ -111,14 +127,15 @@ ${readFileSync(require.resolve('@sinonjs/fake-timers'), 'utf8')}
 window.FakeTimers = module.exports;
 })();
 `;
+const instruments = readFileSync(join(here, 'page-instruments.js'), 'utf8');
 const stageFiles = {
   '/__stage/fake-timers.js': fakeTimers,
-  '/__stage/page-instruments.js': readFileSync(join(here, 'page-instruments.js'), 'utf8'),
+  '/__stage/page-instruments.js': instruments,
   '/__stage/axe.js': readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'),
 };
 
 // What the current page was opened with.
-let conditions = { clock: 'paused', network: null, missing: [] };
+let conditions = { clock: 'paused', network: null, missing: [], holdPrograms: [], languages: null };
 // The files sent for it, as sent.
 let sent = [];
 
@@ -127,11 +144,17 @@ const files = staticFiles(site, {
     if (!file.endsWith('.html')) {
       return body;
     }
-    const instruments = `<script>window.__stageSettings = ${JSON.stringify({ clock: conditions.clock })};</script>
+    const page = relative(site, file).split(sep).join('/');
+    const settings = {
+      clock: conditions.clock,
+      languages: conditions.languages,
+      holdProgram: conditions.holdPrograms.includes(page),
+    };
+    const first = `<script>window.__stageSettings = ${JSON.stringify(settings)};</script>
 <script src="/__stage/fake-timers.js"></script>
 <script src="/__stage/page-instruments.js"></script>
 `;
-    return Buffer.from(body.toString('utf8').replace('<head>', `<head>\n${instruments}`));
+    return Buffer.from(body.toString('utf8').replace('<head>', `<head>\n${first}`));
   },
 });
 
@@ -181,15 +204,28 @@ const base = `http://127.0.0.1:${server.address().port}/`;
 // --- the engine -------------------------------------------------------------------
 
 const display = engineName === 'chromium' ? null : await startVirtualDisplay();
-const engines = {};
+let engines = {};
 async function engine(noWebGL) {
   const key = noWebGL ? 'noWebGL' : 'usual';
   if (!engines[key]) {
-    engines[key] = await launchEngine(engineName, { display: display && display.name, noWebGL });
+    engines[key] = launchEngine(engineName, { display: display && display.name, noWebGL });
   }
   return engines[key];
 }
 let page = null;
+// What the open page was opened with, for "reuse".
+let openedAs = null;
+
+// Every browser ends at once, with all it started: after a request that
+// did not finish, and when the stage ends.
+function killEngines() {
+  const all = Object.values(engines);
+  engines = {};
+  page = null;
+  openedAs = null;
+  all.forEach((launched) => launched.then((browser) => browser.kill()).catch(() => {}));
+  return Promise.allSettled(all);
+}
 
 function needPage() {
   if (!page) {
@@ -198,30 +234,16 @@ function needPage() {
   return page;
 }
 
-// The page's own state, read from its DOM alone: for a page opened from a
-// file, which the stage could not give its instruments.
-const domState = `(() => {
-  if (!document.body) { return { state: null }; }
-  const shown = (id) => { const element = document.getElementById(id); return element !== null && !element.hidden; };
-  return {
-    state: document.body.dataset.state || null,
-    exitStatus: document.body.dataset.exitStatus ?? null,
-    ended: shown('ended'), windowShown: shown('window'), loadingShown: shown('status'),
-    failure: shown('failure') ? document.getElementById('failure').textContent : null,
-    instrumented: Boolean(window.__stage),
-  };
-})()`;
-
-// Evaluates a call of the page's instruments with JSON arguments.
-function ask(name, ...args) {
-  return needPage().evaluate(`window.__stage.${name}(${args.map((arg) => JSON.stringify(arg ?? '')).join(', ')})`);
-}
-
-// The same, for a call that may take long: time running on.
-function askPatiently(name, ...args) {
-  return needPage().evaluate(`window.__stage.${name}(${args.map((arg) => JSON.stringify(arg ?? '')).join(', ')})`, {
-    patienceMs: 120000,
-  });
+// A call of the page's instruments (page-instruments.js), with JSON
+// arguments; a call that may take long says how long it may.
+// A page loading anew has none yet, which is said in the words that
+// until() waits through.
+function ask(name, args = [], options = {}) {
+  const instruments = "(window.__stage || (() => { throw new Error('the page has not loaded yet'); })())";
+  return needPage().evaluate(
+    `${instruments}.${name}(${args.map((arg) => JSON.stringify(arg ?? '')).join(', ')})`,
+    options
+  );
 }
 
 // Asks until the condition holds. A page that is loading anew (after
@@ -248,6 +270,12 @@ async function until(what, condition, patienceMs = 20000) {
   }
 }
 
+// A click at the middle of an element, found by its selector.
+async function clickOn(selector, frame, button = 'left') {
+  const box = await ask('box', [selector, frame]);
+  await needPage().click(box.x + box.width / 2, box.y + box.height / 2, button);
+}
+
 const order = ['loading', 'starting', 'running'];
 
 const requests = {
@@ -259,65 +287,89 @@ const requests = {
     noWebGL = false,
     network = null,
     missing = [],
+    holdPrograms = [],
+    languages = null,
+    reuse = false,
   }) {
     if (!/^([\w-]+\/)*[\w.-]+\.html(#[\w-]+)?$/.test(name) || name.includes('..')) {
       throw new Error(`not a page of the site: ${name}`);
     }
-    if (page) {
-      await page.close();
-      page = null;
-    }
-    conditions = { clock, network, missing };
+    conditions = { clock, network, missing, holdPrograms, languages };
     sent = [];
     const browser = await engine(noWebGL);
-    page = await browser.newPage({ width: view.width || 1400, height: view.height || 1200, touch: view.touch });
+    const as = JSON.stringify({ noWebGL, width: view.width, height: view.height, touch: view.touch });
+    if (!(reuse && page && openedAs === as)) {
+      if (page) {
+        const last = page;
+        page = null;
+        await last.close();
+      }
+      page = await browser.newPage({ width: view.width || 1400, height: view.height || 1200, touch: view.touch });
+      openedAs = as;
+    }
+    page.messages.length = 0;
     const startedAt = Date.now();
-    await page.goto(from === 'file' ? pathToFileURL(join(site, name)).href : base + name);
-    return { loadedInMs: Date.now() - startedAt, view: page.view };
+    if (from === 'file') {
+      await page.goto(pathToFileURL(join(site, name)).href);
+      // A page from a file has no server to put its instruments in first:
+      // they come after it, with the clock as it is.
+      await page.evaluate(`(() => {\n${instruments}\n})()`);
+    } else {
+      await page.goto(base + name);
+    }
+    return { loadedInMs: Date.now() - startedAt, view: page.view, can: browser.can };
   },
-  async advance({ ms }) {
-    await askPatiently('advance', ms);
+  async release() {
+    await ask('release');
     return {};
   },
-  async wait({ for: wanted, frame }) {
-    return until(`the page's state ${wanted}`, async () => {
-      const state = frame ? await ask('state', frame) : await needPage().evaluate(domState);
-      const reached = order.indexOf(state.state) >= order.indexOf(wanted) || ['ended', 'failed'].includes(state.state);
-      return { done: reached, value: state };
-    });
+  async advance({ ms }) {
+    await ask('advance', [ms], { patienceMs: 120000 });
+    return {};
+  },
+  async wait({ for: wanted, frame, patienceMs }) {
+    return until(
+      `the page's state ${wanted}`,
+      async () => {
+        const state = await ask('state', [frame]);
+        const reached =
+          order.indexOf(state.state) >= order.indexOf(wanted) || ['ended', 'failed'].includes(state.state);
+        return { done: reached, value: state };
+      },
+      patienceMs
+    );
   },
   async title({ frame }) {
     await requests.wait({ for: 'starting', frame });
-    return { title: await ask('text', '#title', frame) };
+    return { title: await ask('text', ['#title', frame]) };
   },
   async picture({ path, frame }) {
-    const canvas = await ask('box', '#canvas', frame);
+    const canvas = await ask('box', ['#canvas', frame]);
     await ask('painted');
     writeFileSync(path, await needPage().screenshot());
-    return { canvas, size: (await ask('state', frame)).canvas };
+    return { canvas, size: (await ask('state', [frame])).canvas };
   },
   async resize({ width, height, by, frame }) {
     // Whatever the last change set going (a scroll bar that came or went,
     // a frame fitted to its window) is laid out before anything is aimed at.
     await ask('painted');
-    const state = await ask('state', frame);
+    const state = await ask('state', [frame]);
     let scrolledBy = 0;
     // A window shown smaller than its pixels can be dragged only to within
     // a pixel of a size: the pointer moves in whole screen pixels.
     let slack = 0;
     if (by === 'button') {
-      const box = await ask('box', `#sizes button[data-width="${width}"][data-height="${height}"]`, frame);
-      await needPage().click(box.x + box.width / 2, box.y + box.height / 2, 'left');
+      await clickOn(`#sizes button[data-width="${width}"][data-height="${height}"]`, frame);
     } else {
       // The grip is the window's lower right corner; the window grows by
       // as much as the canvas should, at the scale it is shown. The grip
       // where it has room to go: near the bottom of the screen to shrink
       // the window, in the middle to grow it.
-      const client = await ask('box', '#client', frame);
+      const client = await ask('box', ['#client', frame]);
       const scale = client.width / state.canvas.width;
       slack = scale < 1 ? 1 : 0;
       const growing = height > state.canvas.height || width > state.canvas.width;
-      const grip = await ask('box', '#grip', frame, growing ? 'center' : 'end');
+      const grip = await ask('box', ['#grip', frame, growing ? 'center' : 'end']);
       const from = { x: grip.x + grip.width - 8, y: grip.y + grip.height / 2 };
       const to = {
         x: from.x + (width - state.canvas.width) * scale,
@@ -335,38 +387,49 @@ const requests = {
     const canvas = await until(
       `the canvas becoming ${width} x ${height}`,
       async () => {
-        const seen = (await ask('state', frame)).canvas;
+        const seen = (await ask('state', [frame])).canvas;
         return { done: Math.abs(seen.width - width) <= slack && Math.abs(seen.height - height) <= slack, value: seen };
       },
       5000
     );
     return { ...canvas, scrolledBy };
   },
+  async drag({ from: selector, to, by = 'mouse', release = true, frame }) {
+    await ask('painted');
+    const box = await ask('box', [selector, frame]);
+    const from = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    await needPage().drag(by, from, { x: to[0], y: to[1] }, 8, { release });
+    await ask('painted');
+    return {};
+  },
+  async hover({ to }) {
+    await needPage().hover('mouse', { x: to[0], y: to[1] });
+    await ask('painted');
+    return {};
+  },
   async key({ key }) {
     await needPage().press(key);
     return {};
   },
   async click({ x, y, button = 'left', frame }) {
-    const box = await ask('box', '#canvas', frame);
+    const box = await ask('box', ['#canvas', frame]);
     await needPage().click(box.x + x, box.y + y, button);
     return {};
   },
   async press({ selector, by = 'mouse', frame }) {
     await ask('painted');
-    const box = await ask('box', selector, frame);
-    const x = box.x + box.width / 2;
-    const y = box.y + box.height / 2;
     if (by === 'touch') {
-      await needPage().tap(x, y);
+      const box = await ask('box', [selector, frame]);
+      await needPage().tap(box.x + box.width / 2, box.y + box.height / 2);
     } else {
-      await needPage().click(x, y, 'left');
+      await clickOn(selector, frame);
     }
     // A tap's click comes after the browser has made a gesture of it.
     await ask('painted');
     return {};
   },
   async wheel({ frame }) {
-    const box = await ask('box', '#canvas', frame);
+    const box = await ask('box', ['#canvas', frame]);
     await needPage().wheel(box.x + box.width / 2, box.y + box.height / 2);
     return {};
   },
@@ -374,28 +437,23 @@ const requests = {
     if (key) {
       await needPage().press(key);
     } else {
-      const box = await ask('box', '#again', frame);
-      await needPage().click(box.x + box.width / 2, box.y + box.height / 2, 'left');
+      await clickOn('#again', frame);
     }
     // The page loads anew, with a new clock: wait until it is there.
     await until('the page loading again', async () => {
-      try {
-        const state = await ask('state', frame);
-        return { done: state.state !== 'ended', value: state };
-      } catch (error) {
-        return { done: false, value: error.message };
-      }
+      const state = await ask('state', [frame]);
+      return { done: state.state !== 'ended', value: state };
     });
     return {};
   },
   async text({ selector, frame }) {
-    return { text: await ask('text', selector, frame) };
+    return { text: await ask('text', [selector, frame]) };
   },
   async attribute({ selector, name, frame }) {
-    return { value: await ask('attribute', selector, name, frame) };
+    return { value: await ask('attribute', [selector, name, frame]) };
   },
-  async box({ selector, frame }) {
-    return ask('box', selector, frame);
+  async box({ selector, frame, scroll = true }) {
+    return ask('box', [selector, frame, scroll ? 'nearest' : 'none']);
   },
   async focused() {
     return ask('focused');
@@ -404,10 +462,7 @@ const requests = {
     return { y: await ask('scrollY') };
   },
   async state({ frame }) {
-    const page = needPage();
-    const state =
-      frame || (await page.evaluate(domState)).instrumented ? await ask('state', frame) : await page.evaluate(domState);
-    return { ...state, messages: page.messages.slice() };
+    return { ...(await ask('state', [frame])), messages: needPage().messages.slice() };
   },
   // Nothing focused, and the next Tab starts from the top of the page.
   // (A mark at the top takes the focus and goes: the browsers start the
@@ -430,18 +485,20 @@ const requests = {
     );
     return {};
   },
-  async ['site-check']() {
-    const checked = await needPage().evaluate('window.__stage.siteCheck()', { patienceMs: 60000 });
-    for (const { path, anchor } of checked.links) {
-      const html = await siteFile(path);
-      if (html === null) {
-        checked.problems.push(`a link to ${path} leads nowhere: the site has no such file`);
-      } else if (anchor && !html.includes(`id="${anchor}"`)) {
-        checked.problems.push(`no anchor #${anchor} in ${path}`);
-      }
-    }
-    checked.links = checked.links.length;
-    return checked;
+  async ['layout-check']() {
+    const checked = await ask('layoutCheck', [], { patienceMs: 60000 });
+    return { ...checked, messages: needPage().messages.slice() };
+  },
+  async ['follow-link']({ selector }) {
+    const before = await needPage().evaluate('window.location.href');
+    await clickOn(selector, '');
+    return {
+      address: await until('the link leading to another page', async () => {
+        // (A page on its way shows about:blank for a moment, in Firefox.)
+        const address = await needPage().evaluate('document.readyState !== "loading" && window.location.href');
+        return { done: Boolean(address) && address.startsWith(base) && address !== before, value: address };
+      }),
+    };
   },
   async timeline() {
     return ask('timeline');
@@ -478,32 +535,64 @@ const requests = {
   },
   async engine() {
     const browser = await engine(false);
-    return { name: browser.name, version: browser.version };
+    return { name: browser.name, version: browser.version, processes: descendants() };
   },
 };
 
+// --- the requests, one at a time --------------------------------------------------
+
+const defaultPatienceMs = 60000;
+
+// The end of the stage: its browsers and display at once, whatever a
+// request is still doing.
+let ending = false;
+async function end(status) {
+  if (ending) {
+    return;
+  }
+  ending = true;
+  await killEngines();
+  if (display) {
+    display.stop();
+  }
+  server.close();
+  server.closeAllConnections();
+  process.exit(status);
+}
+process.stdin.on('end', () => end(0));
+process.stdin.on('close', () => end(0));
+for (const signal of ['SIGTERM', 'SIGHUP', 'SIGINT']) {
+  process.on(signal, () => end(1));
+}
+
 const input = createInterface({ input: process.stdin });
 for await (const line of input) {
+  let id = null;
   let answer;
   try {
     const request = JSON.parse(line);
+    id = request.id ?? null;
     const handler = requests[request.do];
     if (!handler) {
       throw new Error(`no such request: ${request.do}`);
     }
-    answer = (await handler(request)) ?? {};
+    const patienceMs = request.patienceMs || defaultPatienceMs;
+    let timer;
+    const overdue = new Promise((done) => {
+      timer = setTimeout(() => done('overdue'), patienceMs);
+    });
+    const work = handler(request);
+    const first = await Promise.race([work, overdue]);
+    clearTimeout(timer);
+    if (first === 'overdue') {
+      work.catch(() => {});
+      await killEngines();
+      throw new Error(`it did not finish within ${patienceMs} ms, so the ${engineName} browsers were closed`);
+    }
+    answer = first ?? {};
   } catch (error) {
     answer = { error: String(error.message || error).split('\n')[0] };
   }
-  process.stdout.write(`${JSON.stringify(answer)}\n`);
+  process.stdout.write(`${JSON.stringify({ ...answer, id })}\n`);
 }
-if (page) {
-  await page.close().catch(() => {});
-}
-for (const browser of Object.values(engines)) {
-  await browser.close().catch(() => {});
-}
-if (display) {
-  display.stop();
-}
-server.close();
+await end(0);

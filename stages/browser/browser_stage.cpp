@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -20,9 +21,9 @@ Stage::Stage(const std::string& siteFolder, const std::string& engine)
 
 Stage::~Stage()
 {
-    // The end of its input tells the stage to close its browsers, which
-    // run in process groups of their own; one that does not end soon after
-    // is ended with its whole group.
+    // The end of its input tells the stage to end its browsers at once,
+    // which run in process groups of their own; a stage that does not end
+    // soon after is ended with its whole group.
     process_->closeInput();
     process_->waitForExit(std::chrono::seconds(20));
     process_.reset();
@@ -36,38 +37,58 @@ std::string Stage::errors() const
     return text.empty() ? "the stage wrote nothing to its standard error" : "the stage's standard error:\n" + text;
 }
 
-Json Stage::ask(const Json& request)
+Json Stage::ask(const Json& request, std::chrono::milliseconds patience)
 {
+    Json sent = request;
+    const long id = nextId_++;
+    sent["id"] = id;
+    if (!sent.contains("patienceMs")) {
+        sent["patienceMs"] = patience.count();
+    }
     const std::string line = request.dump();
     try {
-        process_->send(line + "\n");
+        process_->send(sent.dump() + "\n");
     } catch (const std::exception& error) {
         throw std::runtime_error("the " + engine_ + " stage took no request " + line + ": " + error.what());
     }
-    std::optional<std::string> answerText;
-    try {
-        answerText = process_->receiveLine(kPatience);
-    } catch (const std::exception& error) {
-        throw std::runtime_error("the " + engine_ + " stage ended without answering " + line + ": " + error.what());
+    const auto deadline = std::chrono::steady_clock::now() + patience + kGrace;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        std::optional<std::string> answerText;
+        try {
+            answerText = process_->receiveLine(std::max(left, std::chrono::milliseconds(0)));
+        } catch (const std::exception& error) {
+            throw std::runtime_error("the " + engine_ + " stage ended without answering " + line + ": " + error.what());
+        }
+        if (!answerText) {
+            throw std::runtime_error("no answer to " + line + " within " +
+                                     std::to_string((patience + kGrace).count()) + " ms from the " + engine_ +
+                                     " stage; " + errors());
+        }
+        Json answer = Json::parse(*answerText);
+        // An answer to a request given up on before: not this one's.
+        if (answer.value("id", Json()) != Json(id)) {
+            ++dropped_;
+            continue;
+        }
+        answer.erase("id");
+        if (answer.contains("error")) {
+            throw std::runtime_error("the " + engine_ + " stage could not do " + line + ": " +
+                                     answer["error"].get<std::string>());
+        }
+        return answer;
     }
-    if (!answerText) {
-        throw std::runtime_error("no answer to " + line + " within " + std::to_string(kPatience.count()) +
-                                 " ms from the " + engine_ + " stage; " + errors());
-    }
-    Json answer = Json::parse(*answerText);
-    if (answer.contains("error")) {
-        throw std::runtime_error("the " + engine_ + " stage could not do " + line + ": " +
-                                 answer["error"].get<std::string>());
-    }
-    return answer;
 }
 
-Json Stage::open(const std::string& page, const View& view, Json extra)
+Opened Stage::open(const std::string& page, const View& view, Json extra)
 {
     extra["do"] = "open";
     extra["page"] = page;
     extra["view"] = {{"width", view.width}, {"height", view.height}, {"touch", view.touch}};
-    return ask(extra);
+    const Json answer = ask(extra);
+    const Json& made = answer["view"];
+    return {{made["width"], made["height"], made["touch"]}, answer["can"]["touch"], answer["can"]["pen"]};
 }
 
 void Stage::advance(int milliseconds)

@@ -17,15 +17,29 @@ namespace browser {
 
 using Json = nlohmann::json;
 
-// How long a request may take before the test gives up on it: a limit for
-// giving up only, never a measurement.
-inline constexpr std::chrono::milliseconds kPatience{90000};
+// How long a request may take: past that the stage gives up on it, answers
+// so, and closes its browsers, for the next request to start afresh. A
+// limit for giving up only, never a measurement.
+inline constexpr std::chrono::milliseconds kPatience{60000};
+// How much longer the test waits for that answer before it gives up on the
+// stage's answering at all. An answer that comes later still is dropped,
+// by its id, when the next one is read.
+inline constexpr std::chrono::milliseconds kGrace{5000};
 
 // A page's view: its size in CSS pixels, and whether it is a touch screen.
 struct View {
     int width = 1400;
     int height = 1200;
     bool touch = false;
+};
+
+// A page as the engine could open it: the view it has, and whether a
+// finger and a pen can drive it (WebKitGTK's automation has no touch
+// screen, puppeteer gives Firefox no pen).
+struct Opened {
+    View view;
+    bool touch = false;
+    bool pen = false;
 };
 
 class Stage {
@@ -39,15 +53,19 @@ public:
 
     const std::string& engine() const { return engine_; }
 
-    // Sends one request and returns the answer; an answer with "error"
-    // throws, with the request and the stage's words.
-    Json ask(const Json& request);
+    // Sends one request, which the stage may take patience over, and
+    // returns its answer; an answer with "error", or none in time, throws,
+    // with the request and the stage's words.
+    Json ask(const Json& request, std::chrono::milliseconds patience = kPatience);
+
+    // How many answers came too late for their requests, and were dropped.
+    int droppedAnswers() const { return dropped_; }
 
     // Opens a page of the site, with its clock paused (time moves only by
     // advance()) or running; more conditions (a file URL, a slow network,
-    // no WebGL, a missing file) go in extra, as browser-stage.mjs names
-    // them. The answer says the view the engine could make.
-    Json open(const std::string& page, const View& view = {}, Json extra = Json::object());
+    // no WebGL, a missing file, programs held) go in extra, as
+    // browser-stage.mjs names them.
+    Opened open(const std::string& page, const View& view = {}, Json extra = Json::object());
     void advance(int milliseconds);
     // The title bar's text once the program's window is made.
     std::string title(const std::string& frame = "");
@@ -71,6 +89,8 @@ private:
     std::string engine_;
     std::string picturePath_;
     std::unique_ptr<xstage::ChildProcess> process_;
+    long nextId_ = 1;
+    int dropped_ = 0;
 };
 
 // Reads an 8-bit RGB or RGBA PNG; throws on failure.

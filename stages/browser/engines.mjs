@@ -10,11 +10,14 @@
 //             WebKitWebDriver (WebDriver classic), on the same kind of
 //             private X server.
 //
-// launchEngine(name, options) gives { name, version, newPage(view), close() };
-// a page has its view (as it could be made), goto, evaluate, screenshot,
-// press, click, drag, tap, wheel, messages and close. No engine is downloaded: each is the system's, or missing.
+// launchEngine(name, options) gives { name, version, can, newPage(view),
+// kill() }: can says whether a finger and a pen can drive it here, and
+// kill ends the browser and all it started, at once. A page has its view
+// (as it could be made), goto, evaluate, screenshot, press, click, drag,
+// hover, tap, wheel, messages and close. No engine is downloaded: each is
+// the system's, or missing.
 import { spawn } from 'node:child_process';
-import { accessSync, constants } from 'node:fs';
+import { accessSync, constants, readFileSync, readdirSync } from 'node:fs';
 import { createServer } from 'node:net';
 
 import puppeteer from 'puppeteer-core';
@@ -51,6 +54,46 @@ function freePort() {
       server.close(() => done(port));
     });
   });
+}
+
+// Ends a process and, where it leads one, its process group, at once.
+function killGroup(pid) {
+  for (const target of [-pid, pid]) {
+    try {
+      process.kill(target, 'SIGKILL');
+    } catch {
+      // Gone already, or no such group.
+    }
+  }
+}
+
+// The processes this one has started, and theirs in turn, each with its
+// start time (so that a number used again later is not taken for it).
+export function descendants(of = process.pid) {
+  const parents = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) {
+      continue;
+    }
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(name), { parent: Number(fields[1]), start: fields[19] });
+    } catch {
+      // Ended meanwhile.
+    }
+  }
+  const found = [];
+  const visit = (pid) => {
+    for (const [child, { parent, start }] of parents) {
+      if (parent === pid) {
+        found.push({ pid: child, start });
+        visit(child);
+      }
+    }
+  };
+  visit(of);
+  return found;
 }
 
 // A private virtual X server, for the engines that need a display to draw
@@ -157,6 +200,14 @@ class PuppeteerPage {
     await this.page.mouse.click(x, y, { button });
   }
 
+  // The pointer moved there with nothing pressed.
+  async hover(kind, { x, y }) {
+    if (kind !== 'mouse') {
+      throw new Error(`${this.engine} hovers only a mouse here`);
+    }
+    await this.page.mouse.move(x, y, { steps: 4 });
+  }
+
   async wheel(x, y) {
     await this.page.mouse.move(x, y);
     await this.page.mouse.wheel({ deltaY: 120 });
@@ -180,9 +231,24 @@ class PuppeteerPage {
   }
 
   // A press at from, moved to to in steps, and released: by a mouse, a
-  // finger or a pen.
-  async drag(kind, from, to, steps = 8) {
+  // finger or a pen. Or, for a mouse in Chromium, not released where the
+  // page can hear it (lost, as a release outside the browser may be): the
+  // browser's DevTools protocol presses and moves, and sends no release.
+  async drag(kind, from, to, steps = 8, { release = true } = {}) {
     const at = (i) => ({ x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps });
+    if (!release) {
+      if (kind !== 'mouse' || !this.cdp) {
+        throw new Error(`${this.engine} cannot lose a release here`);
+      }
+      const send = (type, point, extra = {}) =>
+        this.cdp.send('Input.dispatchMouseEvent', { type, x: point.x, y: point.y, ...extra });
+      await send('mouseMoved', from);
+      await send('mousePressed', from, { button: 'left', buttons: 1, clickCount: 1 });
+      for (let i = 1; i <= steps; i += 1) {
+        await send('mouseMoved', at(i), { button: 'left', buttons: 1 });
+      }
+      return;
+    }
     if (kind === 'mouse') {
       await this.page.mouse.move(from.x, from.y);
       await this.page.mouse.down();
@@ -254,9 +320,13 @@ async function launchPuppeteer(name, { display, noWebGL }) {
           },
         };
   const browser = await puppeteer.launch({ ...options, protocolTimeout: 60000 });
+  // Puppeteer starts the browser in a process group of its own.
+  const pid = browser.process().pid;
   return {
     name,
     version: await browser.version(),
+    can: { touch: true, pen: name === 'chromium' },
+    kill: () => killGroup(pid),
     async newPage({ width, height, touch }) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
@@ -276,7 +346,6 @@ async function launchPuppeteer(name, { display, noWebGL }) {
       driven.view = { width, height, touch: Boolean(touch) };
       return driven;
     },
-    close: () => browser.close(),
   };
 }
 
@@ -289,42 +358,72 @@ class WebDriverPage {
     this.messages.length = 0;
   }
 
-  goto(url) {
-    return this.session.call('POST', '/url', { url });
+  // From one page of the site to another, the driver's own navigation now
+  // and then never answers, and after it the new page answers no script:
+  // the page is sent on by a script instead, and watched until the new one
+  // is read. (The old page marks itself, so that it is not taken for the
+  // new one before it has gone.) From a blank page, or to a file, the
+  // driver's navigation, which a page's script may not do.
+  async goto(url) {
+    const from = this.at;
+    this.at = url;
+    if (!from || !url.startsWith('http') || new URL(from).origin !== new URL(url).origin) {
+      await this.session.call('POST', '/url', { url });
+      return;
+    }
+    await this.evaluate(`(window.__leaving = true, window.location.href = ${JSON.stringify(url)}, true)`);
+    const deadline = Date.now() + 30000;
+    while (Date.now() < deadline) {
+      const at = await this.evaluate(`!window.__leaving && document.readyState !== 'loading' && window.location.href`);
+      if (at === url) {
+        return;
+      }
+      await new Promise((done) => setTimeout(done, 25));
+    }
+    throw new Error(`WebKitGTK did not go to ${url} within 30 s`);
   }
 
   // Scripts may give a promise; the answer is what it resolves to.
   //
   // WebKitGTK's driver loses a script sent while a page or a frame is
-  // loading: it never answers, and the script never runs. So a script not
-  // answered within its patience is sent again, and the first answer
-  // counts; a script that may take long (a whole accessibility check, a
-  // long run of frames) says so.
-  async evaluate(expression, { patienceMs = 3000 } = {}) {
-    const send = () =>
+  // loading: it never answers, and the script never runs. So a script is
+  // sent again every few seconds until one of its copies is answered. A
+  // script that may take longer than that (a whole accessibility check, a
+  // long run of frames) is sent once only, after a quick one has shown
+  // that the page answers.
+  async evaluate(expression, { patienceMs = 0 } = {}) {
+    const send = (script) =>
       this.session.call('POST', '/execute/sync', {
-        script: `return Promise.resolve().then(() => (${expression}))
+        script: `return Promise.resolve().then(() => (${script}))
           .then((value) => ({ value }), (error) => ({ error: String(error && error.message || error) }));`,
         args: [],
       });
+    const answered = (answer) => {
+      if (answer && answer.error) {
+        throw new Error(answer.error);
+      }
+      return answer ? answer.value : undefined;
+    };
+    const resendEveryMs = 1000;
+    if (patienceMs > resendEveryMs) {
+      await this.evaluate('true');
+      return answered(await send(expression));
+    }
     const pending = [];
     for (let tries = 0; tries < 20; tries += 1) {
-      pending.push(send());
+      pending.push(send(expression));
       // (Where every try failed, the driver's own word for it.)
       const answer = await Promise.race([
         Promise.any(pending).catch((failed) => {
           throw failed.errors ? failed.errors[failed.errors.length - 1] : failed;
         }),
-        new Promise((done) => setTimeout(() => done(undefined), patienceMs)),
+        new Promise((done) => setTimeout(() => done(null), resendEveryMs)),
       ]);
-      if (answer !== undefined) {
-        if (answer && answer.error) {
-          throw new Error(answer.error);
-        }
-        return answer ? answer.value : undefined;
+      if (answer !== null) {
+        return answered(answer);
       }
     }
-    throw new Error(`WebKitWebDriver answered no script in ${20 * patienceMs} ms: ${expression.slice(0, 80)}`);
+    throw new Error(`WebKitWebDriver answered no script in ${20 * resendEveryMs} ms: ${expression.slice(0, 80)}`);
   }
 
   async screenshot() {
@@ -353,6 +452,10 @@ class WebDriverPage {
     return this.session.call('POST', '/actions', {
       actions: [{ type: 'pointer', id: `pointer-${kind}`, parameters: { pointerType: kind }, actions }],
     });
+  }
+
+  hover(kind, { x, y }) {
+    return this.pointer(kind, [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), duration: 40 }]);
   }
 
   click(x, y, button) {
@@ -412,8 +515,9 @@ class WebDriverPage {
   }
 
   async close() {
+    this.at = null;
     await this.session.call('DELETE', '/actions');
-    await this.goto('about:blank');
+    await this.session.call('POST', '/url', { url: 'about:blank' });
   }
 }
 
@@ -424,9 +528,12 @@ async function launchWebKit({ display, noWebGL }) {
     throw new Error("WebKitGTK's WebKitWebDriver or MiniBrowser is not installed (Debian: webkit2gtk-driver)");
   }
   const port = await freePort();
+  // In a process group of its own, with the browser it starts, so that
+  // both can be ended at once.
   const driver = spawn(driverPath, [`--port=${port}`], {
     env: environmentWith(display),
     stdio: ['ignore', 'pipe', 'pipe'],
+    detached: true,
   });
   // MiniBrowser, which the driver starts, writes the pages' console here.
   const messages = [];
@@ -503,6 +610,7 @@ async function launchWebKit({ display, noWebGL }) {
   return {
     name: 'webkit',
     version: `WebKitGTK ${created.capabilities.browserVersion}`,
+    can: { touch: false, pen: true },
     // WebKitGTK's automation has no touch screen: a view asked for with one
     // has a mouse and a pen, and says so.
     async newPage({ width, height }) {
@@ -527,13 +635,7 @@ async function launchWebKit({ display, noWebGL }) {
       page.view = { width: rect.width - chrome.width, height: rect.height - chrome.height, touch: false };
       return page;
     },
-    async close() {
-      try {
-        await session.call('DELETE', '');
-      } finally {
-        driver.kill();
-      }
-    },
+    kill: () => killGroup(driver.pid),
   };
 }
 

@@ -5,13 +5,50 @@
 //
 // The teapot's turn is read from the modelview matrix that Emscripten's
 // GL emulation hands WebGL: the camera's side axis is world x, so the
-// matrix's first row holds the turn's cosine and sine. Times are the
-// page's own (a paused clock's, where it is paused).
+// matrix's first row holds the turn's cosine and sine. A frame is counted
+// at each clear of the window, which both programs make once a frame.
+// Times are the page's own (a paused clock's, where it is paused).
 (function () {
   'use strict';
 
   var settings = window.__stageSettings || {};
-  var record = { turns: [], timers: [], firstFrameAt: null, errors: [] };
+  var record = { turns: [], timers: [], frames: 0, firstFrameAt: null, errors: [] };
+
+  // A page held from fetching its program, until the test releases it: it
+  // is seen as it loads, however fast the machine. (Held here rather than
+  // at the server, where each held request would keep one of the few
+  // connections a browser opens to a host.)
+  var releases = [];
+  if (settings.holdProgram) {
+    var fetchOfPage = window.fetch;
+    window.fetch = function (resource) {
+      var args = arguments;
+      if (!settings.holdProgram || String(resource).indexOf('/programs/') === -1) {
+        return fetchOfPage.apply(window, args);
+      }
+      return new Promise(function (done) {
+        releases.push(done);
+      }).then(function () {
+        return fetchOfPage.apply(window, args);
+      });
+    };
+  }
+
+  // The reader's languages, as the test names them.
+  if (settings.languages) {
+    Object.defineProperty(Navigator.prototype, 'languages', {
+      configurable: true,
+      get: function () {
+        return settings.languages.slice();
+      },
+    });
+    Object.defineProperty(Navigator.prototype, 'language', {
+      configurable: true,
+      get: function () {
+        return settings.languages[0];
+      },
+    });
+  }
 
   // The browser's own frames, which go on whatever the page's clock does.
   var nativeAnimationFrame = window.requestAnimationFrame.bind(window);
@@ -60,6 +97,11 @@
         }
       }
       return uniformMatrix4fv.apply(this, arguments);
+    };
+    var clear = proto.clear;
+    proto.clear = function () {
+      record.frames += 1;
+      return clear.apply(this, arguments);
     };
     ['drawArrays', 'drawElements'].forEach(function (draw) {
       var original = proto[draw];
@@ -126,7 +168,8 @@
     throw new Error('no frame shows ' + name);
   }
 
-  // A box in the top page's coordinates, where input goes.
+  // A box in the top page's coordinates, where input goes, and how far it
+  // lies from the page's left edge, however far the page is scrolled.
   function boxOnScreen(element) {
     var box = element.getBoundingClientRect();
     var x = box.left;
@@ -137,7 +180,7 @@
       x += outer.left + frame.clientLeft;
       y += outer.top + frame.clientTop;
     }
-    return { x: x, y: y, width: box.width, height: box.height };
+    return { x: x, y: y, width: box.width, height: box.height, pageX: x + window.scrollX };
   }
 
   function find(selector, frame) {
@@ -177,6 +220,17 @@
   }
 
   window.__stage = {
+    release: function () {
+      settings.holdProgram = false;
+      releases.splice(0).forEach(function (done) {
+        done();
+      });
+      frames().forEach(function (frame) {
+        if (frame.contentWindow && frame.contentWindow.__stage) {
+          frame.contentWindow.__stage.release();
+        }
+      });
+    },
     advance: function (ms) {
       if (clock) {
         clock.tick(ms);
@@ -208,6 +262,9 @@
         return element !== null && !element.hidden;
       };
       var canvas = view.document.getElementById('canvas');
+      if (!body) {
+        throw new Error('the page has not loaded yet');
+      }
       return {
         exitStatus: body.dataset.exitStatus === undefined ? null : body.dataset.exitStatus,
         state: body.dataset.state || null,
@@ -218,6 +275,7 @@
         canvas: canvas ? { width: canvas.width, height: canvas.height } : null,
         turns: stage.record.turns,
         timers: stage.record.timers,
+        frames: stage.record.frames,
         firstFrameAt: stage.record.firstFrameAt,
         errors: stage.record.errors,
         now: view.performance.now(),
@@ -225,11 +283,14 @@
     },
     // Where an element is on the screen, once it is scrolled into view:
     // the least scroll that shows it, or, with "end" or "center", as near
-    // the bottom right or the middle as it goes (where a grip has room).
+    // the bottom right or the middle as it goes (where a grip has room);
+    // with "none", where it is, unscrolled.
     box: function (selector, frame, align) {
       var element = find(selector, frame);
-      var where = align === 'end' || align === 'center' ? align : 'nearest';
-      element.scrollIntoView({ block: where, inline: where });
+      if (align !== 'none') {
+        var where = align === 'end' || align === 'center' ? align : 'nearest';
+        element.scrollIntoView({ block: where, inline: where });
+      }
       return boxOnScreen(element);
     },
     scrollY: function () {
@@ -242,63 +303,35 @@
       return find(selector, frame).getAttribute(name);
     },
     focused: focused,
-    // What a reader would find wrong with a page of the notes: Markdown or
-    // TeX left as text, maths not set, a link, an anchor or a picture that
-    // leads nowhere.
-    siteCheck: async function () {
+    // What a reader would find wrong in how this engine lays out a page
+    // of the notes: maths it did not set, and a page wider than the
+    // screen; the errors the page and its frames met; and its frames.
+    // (What no engine can change, its links and words, is checked once,
+    // on the files.)
+    layoutCheck: function () {
       var problems = [];
-      // The page's words, without its code and its maths, as a reader
-      // reads them.
-      var words = document.body.cloneNode(true);
-      words.querySelectorAll('pre, code, math, script, style').forEach(function (element) {
-        element.remove();
-      });
-      var text = words.textContent;
-      var raw = [/\*\*/, /`/, /\$/, /\\[A-Za-z]+/, /\]\(/, /^#{1,6} /m, /^\s*[-*] \S/m, /```/];
-      raw.forEach(function (pattern) {
-        var found = pattern.exec(text);
-        if (found) {
-          problems.push(
-            'raw text ' + pattern + ': "…' + text.slice(Math.max(0, found.index - 40), found.index + 40) + '…"'
-          );
-        }
-      });
-      var maths = Array.prototype.slice.call(document.querySelectorAll('math'));
-      maths.forEach(function (math) {
+      document.querySelectorAll('math').forEach(function (math) {
         var box = math.getBoundingClientRect();
         if (box.width === 0 || box.height === 0) {
           problems.push('maths not set: ' + math.textContent.slice(0, 40));
         }
       });
-      // Where each link leads, as the browser resolves it: the stage looks
-      // each one up in the site's folder, as a static host would.
-      var targets = [];
-      document.querySelectorAll('a[href], img[src], iframe[src], link[href], script[src]').forEach(function (element) {
-        var address = new URL(element.getAttribute('href') || element.getAttribute('src'), document.baseURI);
-        if (address.origin === window.location.origin && address.pathname.indexOf('/__stage/') !== 0) {
-          targets.push({
-            path: decodeURIComponent(address.pathname),
-            anchor: decodeURIComponent(address.hash.slice(1)),
+      var errors = record.errors.slice();
+      frames().forEach(function (frame) {
+        var view = frame.contentWindow;
+        if (view && view.__stage) {
+          view.__stage.record.errors.forEach(function (error) {
+            errors.push(frame.getAttribute('src') + ': ' + error);
           });
-        }
-      });
-      var pictures = Array.prototype.slice.call(document.images);
-      await Promise.all(
-        pictures.map(function (picture) {
-          return picture.decode().catch(function () {});
-        })
-      );
-      pictures.forEach(function (picture) {
-        if (!picture.complete || picture.naturalWidth === 0) {
-          problems.push('a picture did not load: ' + picture.getAttribute('src'));
         }
       });
       return {
         problems: problems,
-        maths: maths.length,
-        links: targets,
-        pictures: pictures.length,
-        frames: frames().length,
+        overflow: Math.max(0, document.documentElement.scrollWidth - window.innerWidth),
+        errors: errors,
+        frames: frames().map(function (frame) {
+          return frame.getAttribute('src');
+        }),
       };
     },
     // When, after this page's navigation began, it first painted something

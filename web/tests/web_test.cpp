@@ -61,40 +61,32 @@ public:
     void TearDown() override { sharedStage.reset(); }
 };
 
-// What the engine can be driven by here. WebKitGTK's automation has no
-// touch screen, and puppeteer gives Firefox no pen.
-bool hasTouch()
-{
-    return engineName != "webkit";
-}
-bool hasPen()
-{
-    return engineName != "firefox";
-}
-
 class Page : public ::testing::Test {
 protected:
     browser::Stage& stage = theStage();
+    // The page as the engine could open it: its view, and what can drive it.
+    browser::Opened opened;
 
-    // Opens the page and lets it draw its first frame.
-    void open(const std::string& page, const View& view = {})
+    // Opens the page, in a view (on a phone, a tablet, ...) and on
+    // conditions as browser-stage.mjs names them, and lets its program,
+    // or each of its frames' programs, draw its first frame.
+    browser::Opened open(const std::string& page, const std::vector<std::string>& frames = {},
+                         const View& view = {}, const Json& conditions = Json::object())
     {
-        stage.open(page, view);
-        stage.title();  // the program has started once its title is shown
-        stage.advance(kFrameMs);
-    }
-
-    // Opens a lesson's page and lets both of its programs draw; the view
-    // as the engine could make it.
-    View openLesson(const std::string& page, const std::vector<std::string>& frames, const View& view = {})
-    {
-        const Json opened = stage.open(page, view);
+        opened = stage.open(page, view, conditions);
+        if (frames.empty()) {
+            stage.title();  // the program has started once its title is shown
+        }
         for (const std::string& frame : frames) {
             stage.title(frame);
         }
         stage.advance(kFrameMs);
-        return {opened["view"]["width"], opened["view"]["height"], opened["view"]["touch"]};
+        return opened;
     }
+
+    // A finger where the view is a touch screen, else a pen where the
+    // engine has one, else a mouse.
+    std::string pointer() const { return opened.view.touch ? "touch" : opened.pen ? "pen" : "mouse"; }
 
     // Resizes the window, by its buttons or by dragging its grip, and lets
     // the program draw at the new size.
@@ -157,11 +149,12 @@ Json eventually(const std::function<Json()>& ask, const std::function<bool(const
 struct Program {
     const char* page;
     const char* title;
+    bool turns;  // whether it has a turn to start again from
     friend void PrintTo(const Program& program, std::ostream* out) { *out << program.page; }
 };
 
-const Program kGableshift{"en/gableshift.html", "Diferentes transformações sobre os elementos da casa"};
-const Program kSpinwire{"en/spinwire.html", "Animação de um teapot 3D"};
+const Program kGableshift{"en/gableshift.html", "Diferentes transformações sobre os elementos da casa", false};
+const Program kSpinwire{"en/spinwire.html", "Animação de um teapot 3D", true};
 
 class EachProgram : public Page, public ::testing::WithParamInterface<Program> {};
 
@@ -195,9 +188,9 @@ TEST_P(EachProgram, EscapeEndsItWithStatusZeroAndThePageSaysSo)
     EXPECT_EQ(stage.focused()["what"], "#again") << "the focus did not move to \"Start it again\"";
 
     // Ended means ended: no more frames, whatever time passes.
-    const std::size_t drawn = state["turns"].size();
+    const int drawn = state["frames"];
     stage.advance(10 * kStepMs);
-    EXPECT_EQ(stage.state()["turns"].size(), drawn) << "frames were drawn after the program ended";
+    EXPECT_EQ(stage.state()["frames"], drawn) << "frames were drawn after the program ended";
 
     // And the page offers to start it again, from the beginning.
     stage.ask({{"do", "start-again"}});
@@ -206,17 +199,38 @@ TEST_P(EachProgram, EscapeEndsItWithStatusZeroAndThePageSaysSo)
     const Json again = stage.state();
     EXPECT_TRUE(again["exitStatus"].is_null()) << again.dump();
     EXPECT_TRUE(again["windowShown"].get<bool>()) << again.dump();
-    ASSERT_FALSE(again["turns"].empty()) << "no frame was drawn after starting again: " << again.dump();
-    EXPECT_EQ(again["turns"][0]["degrees"].get<double>(), 0.0) << again.dump();
+    EXPECT_GT(again["frames"].get<int>(), 0) << "no frame was drawn after starting again: " << again.dump();
+    if (GetParam().turns) {
+        ASSERT_FALSE(again["turns"].empty()) << again.dump();
+        EXPECT_EQ(again["turns"][0]["degrees"].get<double>(), 0.0) << "it did not start again unturned: " << again.dump();
+    }
+}
+
+// Escape before the program has drawn anything: it ends all the same, and
+// the page says so, whatever frame was due.
+TEST_P(EachProgram, EscapeBeforeTheFirstFrameEndsItAndThePageStaysEnded)
+{
+    stage.open(GetParam().page);
+    stage.title();  // the window is made; no frame drawn, as the clock stands still
+    ASSERT_EQ(stage.state()["frames"], 0) << "a frame was drawn before the clock moved";
+    stage.press("#canvas");
+    stage.key("Escape");
+    stage.advance(4 * kFrameMs);
+    const Json state = stage.state();
+    EXPECT_EQ(state["exitStatus"], "0") << state.dump();
+    EXPECT_EQ(state["state"].get<std::string>(), "ended")
+        << "the page no longer says the program ended: " << state.dump();
+    EXPECT_TRUE(state["ended"].get<bool>()) << state.dump();
+    EXPECT_FALSE(state["windowShown"].get<bool>()) << state.dump();
 }
 
 TEST_P(EachProgram, TheOnScreenEscapeKeyEndsItAsTheKeyboardsDoes)
 {
     open(GetParam().page);
-    stage.press("#escape", hasTouch() ? "touch" : "mouse");
+    const std::string by = opened.touch ? "touch" : "mouse";
+    stage.press("#escape", by);
     const Json state = stage.state();
-    EXPECT_EQ(state["exitStatus"], "0") << "after the on-screen Esc, by " << (hasTouch() ? "touch" : "mouse") << ": "
-                                        << state.dump();
+    EXPECT_EQ(state["exitStatus"], "0") << "after the on-screen Esc, by " << by << ": " << state.dump();
     EXPECT_TRUE(state["errors"].empty()) << state["errors"].dump();
 }
 
@@ -366,7 +380,7 @@ TEST_F(Page, KeysGoOnlyToTheWindowThatHasTheFocus)
     EXPECT_TRUE(stage.state()["exitStatus"].is_null()) << "Escape on a button ended the program";
 
     // On a lesson's page, each frame's window is on its own.
-    openLesson("en/turn-first.html", {"gableshift.html", "try-turn-first.html"});
+    open("en/turn-first.html", {"gableshift.html", "try-turn-first.html"});
     stage.press("#canvas", "mouse", "try-turn-first.html");
     stage.key("Escape");
     EXPECT_EQ(stage.state("try-turn-first.html")["exitStatus"], "0") << "the changed copy did not end";
@@ -375,7 +389,7 @@ TEST_F(Page, KeysGoOnlyToTheWindowThatHasTheFocus)
 
 TEST_F(Page, AKeyboardAloneReachesBothFramesOfALesson)
 {
-    openLesson("en/turn-first.html", {"gableshift.html", "try-turn-first.html"});
+    open("en/turn-first.html", {"gableshift.html", "try-turn-first.html"});
     const std::vector<std::string> reached = tabThrough(stage, "Tab", 30);
     // In order, among the page's own links and code: every control of each
     // frame, then the way to the experiment's chapter.
@@ -409,40 +423,31 @@ struct Screen {
 
 class EachScreen : public Page, public ::testing::WithParamInterface<Screen> {
 protected:
-    // The view as the engine could make it.
-    View view;
-
-    void openOnScreen(const std::string& page, const std::vector<std::string>& frames = {})
-    {
-        const Json opened = stage.open(page, GetParam().view);
-        view = {opened["view"]["width"], opened["view"]["height"], opened["view"]["touch"]};
-        for (const std::string& frame : frames) {
-            stage.title(frame);
-        }
-        if (frames.empty()) {
-            stage.title();
-        }
-        stage.advance(kFrameMs);
-    }
-
-    // A finger where the engine has one, else a pen, else a mouse.
-    std::string pointer() const { return view.touch ? "touch" : hasPen() ? "pen" : "mouse"; }
-
+    // Shown whole, left to right, on the screen: measured where the page
+    // has it, unscrolled, so that one past the right edge is not brought
+    // into view to be measured.
     void expectOnScreen(const std::string& selector, const std::string& frame = "")
     {
-        const Json where = box(selector, frame);
-        EXPECT_GE(where["x"].get<double>(), 0) << selector << " in " << frame << " starts left of the screen";
-        EXPECT_LE(where["x"].get<double>() + where["width"].get<double>(), view.width + 0.5)
-            << selector << " in " << frame << " reaches past the screen's right edge, " << view.width << ": "
+        const Json where = stage.ask({{"do", "box"}, {"selector", selector}, {"frame", frame}, {"scroll", false}});
+        const double left = where["pageX"];
+        const double width = opened.view.width;
+        EXPECT_GE(left, 0) << selector << " in " << frame << " starts left of the screen";
+        EXPECT_LE(left + where["width"].get<double>(), width + 0.5)
+            << selector << " in " << frame << " reaches past the screen's right edge, " << width << ": "
             << where.dump();
         EXPECT_GT(where["width"].get<double>(), 0) << selector << " in " << frame << " is not shown";
+    }
+
+    void expectNoOverflow(const std::string& when)
+    {
+        EXPECT_EQ(stage.ask({{"do", "overflow"}})["pixels"], 0) << "the page is wider than the screen " << when;
     }
 };
 
 TEST_P(EachScreen, AProgramFitsAndIsReshapedAndEndedThere)
 {
-    openOnScreen(kSpinwire.page);
-    EXPECT_EQ(stage.ask({{"do", "overflow"}})["pixels"], 0) << "the page is wider than the screen";
+    open(kSpinwire.page, {}, GetParam().view);
+    expectNoOverflow("when opened");
     // Scaled to fit, the program keeps its 450 x 450 pixels.
     expectOnScreen("#window");
     EXPECT_EQ(stage.state()["canvas"], Json({{"width", 450}, {"height", 450}}));
@@ -451,9 +456,10 @@ TEST_P(EachScreen, AProgramFitsAndIsReshapedAndEndedThere)
     }
 
     const std::size_t messages = stage.state()["messages"].size();
+    const std::string tap = opened.view.touch ? "touch" : "mouse";
     // A touch on the picture is the page's, to scroll it: the program has
     // no mouse callback, and the browser has nothing to say about it.
-    stage.press("#canvas", view.touch ? "touch" : "mouse");
+    stage.press("#canvas", tap);
     stage.resize(300, 200, pointer());
     // Growing, the window must not take the page with it: the page stays
     // where it was while the grip is dragged. (Shrinking, it may have to
@@ -461,11 +467,12 @@ TEST_P(EachScreen, AProgramFitsAndIsReshapedAndEndedThere)
     const Json larger = stage.resize(300, 250, pointer());
     EXPECT_EQ(larger["scrolledBy"], 0) << "the page scrolled while the grip was dragged by " << pointer();
     expectOnScreen("#window");
-    stage.press("#sizes button:nth-of-type(2)", view.touch ? "touch" : "mouse");
+    stage.press("#sizes button:nth-of-type(2)", tap);
     EXPECT_EQ(stage.state()["canvas"], Json({{"width", 900}, {"height", 450}}));
     expectOnScreen("#window");
+    expectNoOverflow("at 900 x 450");
 
-    stage.press("#escape", view.touch ? "touch" : "mouse");
+    stage.press("#escape", tap);
     const Json state = stage.state();
     EXPECT_EQ(state["exitStatus"], "0") << state.dump();
     EXPECT_EQ(state["messages"].size(), messages)
@@ -476,16 +483,18 @@ TEST_P(EachScreen, AProgramFitsAndIsReshapedAndEndedThere)
 TEST_P(EachScreen, BothFramesOfALessonAreSeenReshapedAndEnded)
 {
     const std::vector<std::string> frames = {"spinwire.html", "try-wide-lens.html"};
-    view = openLesson("en/wide-lens.html", frames, GetParam().view);
-    EXPECT_EQ(stage.ask({{"do", "overflow"}})["pixels"], 0) << "the page is wider than the screen";
+    open("en/wide-lens.html", frames, GetParam().view);
+    expectNoOverflow("when opened");
+    const std::string tap = opened.view.touch ? "touch" : "mouse";
     for (const std::string& frame : frames) {
         SCOPED_TRACE(frame);
         expectOnScreen("#window", frame);
-        stage.press("#sizes button:nth-of-type(2)", view.touch ? "touch" : "mouse", frame);
+        stage.press("#sizes button:nth-of-type(2)", tap, frame);
         EXPECT_EQ(stage.state(frame)["canvas"], Json({{"width", 900}, {"height", 450}}));
         expectOnScreen("#window", frame);
         expectOnScreen("#escape", frame);
-        stage.press("#escape", view.touch ? "touch" : "mouse", frame);
+        expectNoOverflow("with " + frame + " at 900 x 450");
+        stage.press("#escape", tap, frame);
         EXPECT_EQ(stage.state(frame)["exitStatus"], "0");
     }
 }
@@ -500,7 +509,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, EachScreen,
 TEST_F(Page, ALessonsFramesFollowTheirWindowsWiderAndNarrower)
 {
     const std::vector<std::string> frames = {"spinwire.html", "try-wide-lens.html"};
-    openLesson("en/wide-lens.html", frames);
+    open("en/wide-lens.html", frames);
     for (const std::string& frame : frames) {
         SCOPED_TRACE(frame);
         const std::string iframe = std::string("iframe[src=\"") + frame + "\"]";
@@ -545,6 +554,42 @@ TEST_F(Page, ALessonsFramesFollowTheirWindowsWiderAndNarrower)
     EXPECT_GT(count(picture, xstage::kBlack), 0u) << keep(picture, "wide-lens-frame");
 }
 
+// A window's grip let go outside the lesson's frame that holds it: the
+// window follows it there and stops where it is let go. And where the
+// release is lost (the page never hears it), a pointer that comes back
+// over the window later, with nothing pressed, moves nothing.
+TEST_F(Page, AGripLetGoOutsideItsFrameOrWhereThePageCannotHearItLetsGoOfTheWindow)
+{
+    const std::string frame = "spinwire.html";
+    open("en/wide-lens.html", {frame, "try-wide-lens.html"});
+    const auto dragAndComeBack = [&](bool release) {
+        const Json around = box(std::string("iframe[src=\"") + frame + "\"]");
+        const Json grip = box("#grip", frame);
+        const double outsideX = around["x"].get<double>() - 30;
+        ASSERT_GT(outsideX, 5) << "no room left of the frame to let go in: " << around.dump();
+        const double y = grip["y"].get<double>() + grip["height"].get<double>() / 2;
+        const int before = stage.state(frame)["canvas"]["width"];
+        stage.ask({{"do", "drag"}, {"from", "#grip"}, {"to", {outsideX, y}}, {"release", release}, {"frame", frame}});
+        const Json letGo = stage.state(frame)["canvas"];
+        EXPECT_LT(letGo["width"].get<int>(), before) << "the window did not follow the grip: " << letGo.dump();
+
+        const Json title = box("#title", frame);
+        stage.ask({{"do", "hover"},
+                   {"to",
+                    {title["x"].get<double>() + title["width"].get<double>() / 2,
+                     title["y"].get<double>() + title["height"].get<double>() / 2}}});
+        EXPECT_EQ(stage.state(frame)["canvas"], letGo)
+            << "the window went on following the pointer after the grip was let go "
+            << (release ? "outside its frame" : "where the page could not hear it");
+    };
+    dragAndComeBack(true);
+    stage.resize(450, 450, "button", frame);
+    // Only Chromium's DevTools protocol can press a mouse and never release it.
+    if (engineName == "chromium") {
+        dragAndComeBack(false);
+    }
+}
+
 // --- every state said on the page -----------------------------------------------------
 
 TEST_F(Page, OpenedFromDiskThePageSaysHowToServeIt)
@@ -568,12 +613,14 @@ TEST_F(Page, WithoutWebGLThePageSaysSoWithTheReasonAndStops)
     // The browser's reason where it gives one; WebKitGTK, with WebGL turned
     // off, has none to give: it offers no WebGL at all.
     EXPECT_TRUE(contains(said, "The browser's reason: “") || contains(said, "This browser offers no WebGL")) << said;
-    // Stopped: no loop of errors, however long it stays open.
+    // Stopped: no loop of errors, however long it stays open, and the
+    // program gone no further than its window (the turn's first step is
+    // armed after it).
     stage.advance(4000);
     const Json later = stage.state();
     EXPECT_TRUE(later["errors"].empty()) << later["errors"].dump();
     EXPECT_LE(later["messages"].size(), 8u) << later["messages"].dump();
-    EXPECT_TRUE(later["turns"].empty()) << "the program went on: " << later["turns"].dump();
+    EXPECT_TRUE(later["timers"].empty()) << "the program went on past its window: " << later["timers"].dump();
 }
 
 TEST_F(Page, AFailedDownloadSaysWhichFile)
@@ -588,15 +635,19 @@ TEST_F(Page, AFailedDownloadSaysWhichFile)
     }
 }
 
-TEST_F(Page, OnASlowNetworkThePageSaysItIsLoadingAndAReshapeMeanwhileIsKept)
+// The program's files are held by the server until the test lets them go:
+// the page is seen while they come, however fast the machine.
+TEST_F(Page, WhileTheProgramLoadsThePageSaysSoAndAReshapeMeanwhileIsKept)
 {
-    stage.open(kGableshift.page, {}, {{"clock", "running"}, {"network", {{"latencyMs", 400}, {"kbps", 400}}}});
+    stage.open(kGableshift.page, {}, {{"clock", "running"}, {"holdPrograms", {kGableshift.page}}});
     Json state = stage.state();
     EXPECT_EQ(state["state"], "loading") << state.dump();
     EXPECT_TRUE(state["loadingShown"].get<bool>()) << "no loading note while the program loads";
     EXPECT_TRUE(contains(text("#status"), "Loading gableshift")) << text("#status");
     // The user reshapes the window before the program starts.
     stage.press("#sizes button:nth-of-type(2)");
+    EXPECT_EQ(stage.state()["state"], "loading");
+    stage.ask({{"do", "release"}});
     state = stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", ""}});
     ASSERT_EQ(state["state"], "running") << state.dump();
     EXPECT_FALSE(stage.state()["loadingShown"].get<bool>()) << "the loading note stays after the first frame";
@@ -610,18 +661,16 @@ TEST_F(Page, OnASlowNetworkThePageSaysItIsLoadingAndAReshapeMeanwhileIsKept)
 
 // The site's pages, as the build wrote them: the languages, and in each
 // language its contents, its chapters, its experiments' pages, and a
-// program's page for each program.
+// program's page for each program and each changed copy. (Their links,
+// words and languages, which no engine can change, are checked once, on
+// the files: web.site.)
 std::vector<std::string> sitePages()
 {
     std::vector<std::string> pages = {"index.html"};
     for (const char* language : {"en", "pt-BR"}) {
         std::vector<std::string> found;
         for (const auto& entry : std::filesystem::directory_iterator(std::string(SITE_PATH) + "/" + language)) {
-            const std::string name = entry.path().filename().string();
-            // Of the programs' pages, the two programs' and one changed copy's.
-            if (name.rfind("try-", 0) != 0 || name == "try-turn-first.html") {
-                found.push_back(std::string(language) + "/" + name);
-            }
+            found.push_back(std::string(language) + "/" + entry.path().filename().string());
         }
         std::sort(found.begin(), found.end());
         pages.insert(pages.end(), found.begin(), found.end());
@@ -629,34 +678,83 @@ std::vector<std::string> sitePages()
     return pages;
 }
 
-class EachSitePage : public Page, public ::testing::WithParamInterface<std::string> {};
+// The engine that checks every page with axe-core, and the pages, one of
+// each kind, that the others check: their markup is the same in every
+// engine, but what each engine makes of it for a screen reader may not be.
+const char* const kAxeOnEveryPage = "chromium";
+const std::set<std::string>& axeInEveryEngine()
+{
+    static const std::set<std::string> pages = {"index.html", "pt-BR/index.html", "en/projection.html",
+                                                "pt-BR/wide-lens.html", "en/try-turn-first.html"};
+    return pages;
+}
 
-TEST_P(EachSitePage, ReadsAsTypesetWithEveryLinkAndPictureAndEveryProgramRunningAndNoViolation)
+// What the browser said of the page that is an error.
+std::vector<std::string> errorsSaid(const Json& messages)
+{
+    std::vector<std::string> errors;
+    for (const Json& message : messages) {
+        const std::string said = message;
+        for (const char* kind : {"console.error", "page error", "browser error", "CONSOLE JS ERROR"}) {
+            if (said.rfind(kind, 0) == 0) {
+                errors.push_back(said);
+            }
+        }
+    }
+    return errors;
+}
+
+class EachSitePage : public Page, public ::testing::WithParamInterface<std::string> {
+protected:
+    // The program pages already started in this engine: each starts once,
+    // wherever it is met first, alone or in a frame of the notes; where
+    // it is met again, its program's files are held, and it is laid out
+    // as it loads.
+    static std::set<std::string> started;
+};
+std::set<std::string> EachSitePage::started;
+
+TEST_P(EachSitePage, IsLaidOutOnAPhoneWithItsMathsAndNoErrorAndEachOfItsProgramsDraws)
 {
     const std::string& page = GetParam();
+    const std::string folder = page.substr(0, page.rfind('/') + 1);
     // On a phone's screen, where whatever is too wide for the column shows:
     // the page must still fit, its wide equations scrolling on their own.
-    stage.open(page, View{390, 844, false}, {{"clock", "running"}});
+    // One browser context for every page of the site.
+    stage.open(page, View{390, 844, false}, {{"clock", "running"}, {"holdPrograms", started}, {"reuse", true}});
+    const Json checked = stage.ask({{"do", "layout-check"}});
+    EXPECT_TRUE(checked["problems"].empty()) << page << ":\n" << checked["problems"].dump(2);
+
     // A program's page has a state; the notes' pages do not.
     const bool programPage =
         stage.ask({{"do", "attribute"}, {"selector", "body"}, {"name", "data-state"}})["value"].is_string();
-    if (programPage) {
-        stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", ""}});
-    } else {
-        const Json checked = stage.ask({{"do", "site-check"}});
-        EXPECT_TRUE(checked["problems"].empty()) << page << ":\n" << checked["problems"].dump(2);
-        // Every program in the text draws: each frame, once scrolled to.
-        for (int i = 0; i < checked["frames"].get<int>(); ++i) {
-            const std::string frame = "#" + std::to_string(i);
-            stage.ask({{"do", "reveal-frame"}, {"index", i}});
-            const Json state = stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", frame}});
-            EXPECT_EQ(state["state"], "running") << page << ", frame " << i << ": " << state.dump();
-            EXPECT_FALSE(state["firstFrameAt"].is_null()) << page << ", frame " << i << " drew nothing";
-        }
+    if (programPage && started.insert(page).second) {
+        const Json state = stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", ""}});
+        EXPECT_EQ(state["state"], "running") << page << ": " << state.dump();
+        EXPECT_FALSE(state["firstFrameAt"].is_null()) << page << " drew nothing";
     }
-    EXPECT_EQ(stage.ask({{"do", "overflow"}})["pixels"], 0) << page << " is wider than a phone's screen";
-    const Json violations = stage.ask({{"do", "axe"}})["violations"];
-    EXPECT_TRUE(violations.empty()) << page << ": " << violations.dump(2);
+    // Every program in the text that has not run yet draws, once scrolled to.
+    for (std::size_t i = 0; i < checked["frames"].size(); ++i) {
+        if (!started.insert(folder + checked["frames"][i].get<std::string>()).second) {
+            continue;
+        }
+        const std::string frame = "#" + std::to_string(i);
+        stage.ask({{"do", "reveal-frame"}, {"index", i}});
+        const Json state = stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", frame}});
+        EXPECT_EQ(state["state"], "running") << page << ", frame " << i << ": " << state.dump();
+        EXPECT_FALSE(state["firstFrameAt"].is_null()) << page << ", frame " << i << " drew nothing";
+    }
+
+    // With its programs drawn and its frames fitted to them: still no wider
+    // than the screen, and nothing gone wrong, in the page or its frames.
+    const Json after = stage.ask({{"do", "layout-check"}});
+    EXPECT_EQ(after["overflow"], 0) << page << " is wider than a phone's screen";
+    EXPECT_TRUE(after["errors"].empty()) << page << ": " << after["errors"].dump(2);
+    EXPECT_EQ(errorsSaid(after["messages"]), std::vector<std::string>{}) << page;
+    if (engineName == kAxeOnEveryPage || axeInEveryEngine().count(page) > 0) {
+        const Json violations = stage.ask({{"do", "axe"}}, std::chrono::seconds(120))["violations"];
+        EXPECT_TRUE(violations.empty()) << page << ": " << violations.dump(2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Site, EachSitePage, ::testing::ValuesIn(sitePages()), [](const auto& info) {
@@ -665,6 +763,40 @@ INSTANTIATE_TEST_SUITE_P(Site, EachSitePage, ::testing::ValuesIn(sitePages()), [
         name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
     return name;
 });
+
+// The language switch of a page of the notes leads to the same section in
+// the other language.
+TEST_F(Page, TheLanguageSwitchKeepsTheReadersSection)
+{
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"en/projection.html#orthographic-projection", "pt-BR/projection.html#orthographic-projection"},
+             {"pt-BR/the-viewport.html#the-viewport", "en/the-viewport.html#the-viewport"}}) {
+        stage.open(from, {}, {{"clock", "running"}});
+        const std::string address = stage.ask({{"do", "follow-link"}, {"selector", "a.language"}})["address"];
+        EXPECT_TRUE(address.size() >= to.size() && address.compare(address.size() - to.size(), to.size(), to) == 0)
+            << "the switch on " << from << " led to " << address << ", not to " << to;
+    }
+}
+
+// The site's first page offers the reader's own language first, as the
+// browser names the reader's languages.
+TEST_F(Page, TheIndexOffersTheReadersLanguageFirst)
+{
+    struct Reader {
+        std::vector<std::string> languages;
+        std::string first;
+    };
+    for (const Reader& reader : std::vector<Reader>{{{"pt-BR", "pt", "en"}, "pt-BR"},
+                                                    {{"pt"}, "pt-BR"},
+                                                    {{"en-GB", "en"}, "en"},
+                                                    {{"fr-FR", "pt-PT", "en"}, "pt-BR"},
+                                                    {{"de"}, "en"}}) {
+        stage.open("index.html", {}, {{"clock", "running"}, {"languages", reader.languages}});
+        const Json first =
+            stage.ask({{"do", "attribute"}, {"selector", "#languages li"}, {"name", "data-language"}})["value"];
+        EXPECT_EQ(first, reader.first) << "for a reader of " << Json(reader.languages).dump();
+    }
+}
 
 // --- gableshift -------------------------------------------------------------
 
@@ -682,11 +814,9 @@ class HouseShapes : public Page, public ::testing::WithParamInterface<Shape> {};
 TEST_P(HouseShapes, ShowsEachElementWhereItsTransformationPutsIt)
 {
     const Shape shape = GetParam();
-    std::string by = shape.by;
-    if (by == "pen" && !hasPen()) {
-        by = "touch";
-    }
     open(kGableshift.page);
+    // A finger where the engine has no pen.
+    const std::string by = shape.by == std::string("pen") && !opened.pen ? "touch" : shape.by;
     Image picture = stage.picture();
     if (shape.width != 450 || shape.height != 450) {
         picture = resized(shape.width, shape.height, by);
@@ -935,7 +1065,7 @@ TEST_F(Page, IntegerAspect)
 // under the notes' words for the change.
 TEST_F(Page, LessonPageRunsTheProgramBesideItsChangedCopy)
 {
-    openLesson("en/turn-first.html", {"gableshift.html", "try-turn-first.html"});
+    open("en/turn-first.html", {"gableshift.html", "try-turn-first.html"});
     const std::string words = text("main");
     // The notes' lines, joined where they break them, as the page shows them.
     for (const char* notes :
