@@ -255,7 +255,11 @@ async function until(what, condition, patienceMs = 20000) {
     try {
       seen = await condition();
     } catch (error) {
-      if (!/context was destroyed|navigat|__stage|Cannot find context|has not loaded yet/i.test(error.message)) {
+      if (
+        !/context was destroyed|navigat|__stage|Cannot find context|has not loaded yet|unload|no such frame/i.test(
+          error.message
+        )
+      ) {
         throw error;
       }
       seen = { done: false, value: error.message };

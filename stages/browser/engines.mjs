@@ -371,10 +371,20 @@ class WebDriverPage {
       await this.session.call('POST', '/url', { url });
       return;
     }
-    await this.evaluate(`(window.__leaving = true, window.location.href = ${JSON.stringify(url)}, true)`);
+    // A script whose page goes before its answer comes back is answered
+    // with an error that says so: not a failure here.
+    const going = (error) => {
+      if (!/unload|no such frame/i.test(error.message)) {
+        throw error;
+      }
+      return null;
+    };
+    await this.evaluate(`(window.__leaving = true, window.location.href = ${JSON.stringify(url)}, true)`).catch(going);
     const deadline = Date.now() + 30000;
     while (Date.now() < deadline) {
-      const at = await this.evaluate(`!window.__leaving && document.readyState !== 'loading' && window.location.href`);
+      const at = await this.evaluate(
+        `!window.__leaving && document.readyState !== 'loading' && window.location.href`
+      ).catch(going);
       if (at === url) {
         return;
       }

@@ -771,7 +771,7 @@ TEST_F(Page, TheLanguageSwitchKeepsTheReadersSection)
     for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
              {"en/projection.html#orthographic-projection", "pt-BR/projection.html#orthographic-projection"},
              {"pt-BR/the-viewport.html#the-viewport", "en/the-viewport.html#the-viewport"}}) {
-        stage.open(from, {}, {{"clock", "running"}});
+        stage.open(from, {}, {{"clock", "running"}, {"reuse", true}});
         const std::string address = stage.ask({{"do", "follow-link"}, {"selector", "a.language"}})["address"];
         EXPECT_TRUE(address.size() >= to.size() && address.compare(address.size() - to.size(), to.size(), to) == 0)
             << "the switch on " << from << " led to " << address << ", not to " << to;
@@ -791,7 +791,7 @@ TEST_F(Page, TheIndexOffersTheReadersLanguageFirst)
                                                     {{"en-GB", "en"}, "en"},
                                                     {{"fr-FR", "pt-PT", "en"}, "pt-BR"},
                                                     {{"de"}, "en"}}) {
-        stage.open("index.html", {}, {{"clock", "running"}, {"languages", reader.languages}});
+        stage.open("index.html", {}, {{"clock", "running"}, {"languages", reader.languages}, {"reuse", true}});
         const Json first =
             stage.ask({{"do", "attribute"}, {"selector", "#languages li"}, {"name", "data-language"}})["value"];
         EXPECT_EQ(first, reader.first) << "for a reader of " << Json(reader.languages).dump();
