@@ -62,9 +62,8 @@ Json Stage::ask(const Json& request, std::chrono::milliseconds patience)
             throw std::runtime_error("the " + engine_ + " stage ended without answering " + line + ": " + error.what());
         }
         if (!answerText) {
-            throw std::runtime_error("no answer to " + line + " within " +
-                                     std::to_string((patience + kGrace).count()) + " ms from the " + engine_ +
-                                     " stage; " + errors());
+            throw std::runtime_error("no answer to " + line + " within " + std::to_string((patience + kGrace).count()) +
+                                     " ms from the " + engine_ + " stage; " + errors());
         }
         Json answer = Json::parse(*answerText);
         // An answer to a request given up on before: not this one's.

@@ -70,8 +70,8 @@ protected:
     // Opens the page, in a view (on a phone, a tablet, ...) and on
     // conditions as browser-stage.mjs names them, and lets its program,
     // or each of its frames' programs, draw its first frame.
-    browser::Opened open(const std::string& page, const std::vector<std::string>& frames = {},
-                         const View& view = {}, const Json& conditions = Json::object())
+    browser::Opened open(const std::string& page, const std::vector<std::string>& frames = {}, const View& view = {},
+                         const Json& conditions = Json::object())
     {
         opened = stage.open(page, view, conditions);
         if (frames.empty()) {
@@ -202,7 +202,8 @@ TEST_P(EachProgram, EscapeEndsItWithStatusZeroAndThePageSaysSo)
     EXPECT_GT(again["frames"].get<int>(), 0) << "no frame was drawn after starting again: " << again.dump();
     if (GetParam().turns) {
         ASSERT_FALSE(again["turns"].empty()) << again.dump();
-        EXPECT_EQ(again["turns"][0]["degrees"].get<double>(), 0.0) << "it did not start again unturned: " << again.dump();
+        EXPECT_EQ(again["turns"][0]["degrees"].get<double>(), 0.0)
+            << "it did not start again unturned: " << again.dump();
     }
 }
 

@@ -85,8 +85,7 @@ TEST(Stage, ARequestThatDoesNotFinishInItsTimeClosesTheBrowsersAndTheNextStartsA
         stage.ask({{"do", "wait"}, {"for", "running"}}, 1000ms);
         ADD_FAILURE() << "a program that never starts was seen running";
     } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("did not finish within 1000 ms"), std::string::npos)
-            << error.what();
+        EXPECT_NE(std::string(error.what()).find("did not finish within 1000 ms"), std::string::npos) << error.what();
     }
     EXPECT_EQ(stillRunning(before), std::vector<Json>{}) << "these browser processes outlived the request";
     stage.open(kPage);
@@ -105,7 +104,8 @@ TEST_P(EachEngine, NothingTheStageStartedOutlivesIt)
         processes = stage.ask({{"do", "engine"}})["processes"];
         ASSERT_FALSE(processes.empty()) << "the stage reported no process of its browser";
     }
-    EXPECT_EQ(stillRunning(processes), std::vector<Json>{}) << "these processes outlived the " << GetParam() << " stage";
+    EXPECT_EQ(stillRunning(processes), std::vector<Json>{})
+        << "these processes outlived the " << GetParam() << " stage";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EachEngine, ::testing::ValuesIn(engines),
