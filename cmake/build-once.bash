@@ -1,8 +1,8 @@
 # What the tests build from an upstream archive (freeglut, bash), built
 # once on a machine and kept, outside any build tree, so that a later run,
 # or another clone, takes it rather than build it again. Sourced by the
-# scripts that build them (other_platforms/build-freeglut,
-# scripts/tests/build-bash).
+# scripts that build them (checks/other_platforms/build-freeglut,
+# checks/scripts/build-bash).
 #
 #     build_once NAME DESTINATION KEY FUNCTION
 #

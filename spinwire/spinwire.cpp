@@ -103,15 +103,9 @@ void Inicializa()
 // The window's title, as Latin-1 text: one byte for each letter.
 const char titulo[] = "Anima\xE7\xE3o de um teapot 3D";
 
-// The title in the bytes that the toolkit in use shows as its letters.
-// freeglut on X11 up to 3.6 writes them into WM_NAME, which X reads as
-// Latin-1; from 3.8 on it also writes them, unchanged, into the UTF-8
-// _NET_WM_NAME that window managers show instead, so there they must be
-// UTF-8. On Windows the ANSI window functions read them in code page 1252,
-// which agrees with Latin-1 for these letters. macOS's GLUT framework
-// reads the title as UTF-8 and, given bytes that are not, stops the program
-// with "out of memory" (read in its source; not tried on a Mac). In a
-// browser, the page shows the title as UTF-8 text.
+// The title in the bytes that the toolkit in use shows as its letters:
+// Latin-1 for freeglut before 3.8 and on Windows, UTF-8 for freeglut 3.8,
+// macOS's GLUT and a browser (docs/building.md says why, toolkit by toolkit).
 std::string TituloParaOToolkit()
 {
 #if defined(_WIN32)

@@ -1,32 +1,37 @@
 // Writes the course's site into one folder, at build time, from the notes
-// of each language (docs/notes.LANGUAGE.md) and the programs the browser
-// build compiles (web/CMakeLists.txt runs it):
+// of each language (docs/LANGUAGE/: README.md, the opening and contents,
+// and a file for each chapter), the experiments (experiments/), and the
+// programs the browser build compiles (web/CMakeLists.txt runs it):
 //
-//     node make-site.mjs SITE PROJECT EXPERIMENT=PROGRAM...
+//     node make-site.mjs SITE PROJECT
 //
 //   index.html              the languages, the reader's preferred one first
 //   LANGUAGE/index.html     the notes' opening and their contents
-//   LANGUAGE/CHAPTER.html   a chapter of the notes (one for each ##), with
-//                           each program running at the head of its own
-//                           chapter and each experiment in its section
+//   LANGUAGE/CHAPTER.html   a chapter of the notes, from its file
+//                           (NN-CHAPTER.md), with each program running at
+//                           the head of its own chapter and each experiment
+//                           in its section
 //   LANGUAGE/EXPERIMENT.html  one experiment's section on a page of its own
-//   LANGUAGE/PROGRAM.html   one program (or an experiment's changed copy),
-//                           as a course site may link to it
+//   LANGUAGE/programs/PROGRAM.html
+//                           one program (or an experiment's, by the
+//                           experiment's name), as a course site may link to it
 //   programs/               the programs' JavaScript and WebAssembly (the
 //                           build writes them there)
-//   assets/, pictures/, lessons/, spinwire/, gableshift/
+//   assets/, pictures/, experiments/, spinwire/, gableshift/
 //                           the pages' scripts and style, the notes'
-//                           pictures, the change files and the programs'
-//                           sources that the notes link to
+//                           pictures, the experiments' changes and pictures,
+//                           and the programs' sources that the notes link to
 //
 // The Markdown is read by markdown-it, and the maths ($…$, $$…$$) set as
 // MathML by Temml, so that every engine shows it and screen readers read
 // it, with no font to load. A section has the same anchor in every
-// language (its English heading's, as GitHub makes anchors), so that the
-// language switch keeps the reader where they are.
+// language (its English heading's, as GitHub makes anchors in the English
+// file), so that the language switch keeps the reader where they are; a
+// link to a section of another language's file, written with the anchor
+// GitHub makes in that file, is led to the same section on the site.
 import { cpSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { dirname, join } from 'node:path';
+import { dirname, join, posix } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { runInNewContext } from 'node:vm';
 
@@ -36,9 +41,9 @@ import temml from 'temml';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
-const [site, project, ...experimentArguments] = process.argv.slice(2);
+const [site, project] = process.argv.slice(2);
 if (!site || !project) {
-  console.error('usage: node make-site.mjs SITE PROJECT EXPERIMENT=PROGRAM...');
+  console.error('usage: node make-site.mjs SITE PROJECT');
   process.exit(2);
 }
 
@@ -46,10 +51,8 @@ const languages = ['en', 'pt-BR'];
 const words = Object.fromEntries(
   languages.map((language) => [language, JSON.parse(readFileSync(join(here, 'words', `${language}.json`), 'utf8'))])
 );
-const experiments = experimentArguments.map((argument) => {
-  const [name, program] = argument.split('=');
-  return { name, program };
-});
+// The experiments, in the notes' order, each with the program it changes.
+const experiments = JSON.parse(readFileSync(join(project, 'experiments', 'experiments.json'), 'utf8'));
 const programs = ['spinwire', 'gableshift'];
 const pageStyle = readFileSync(join(here, 'page.css'), 'utf8').trim();
 
@@ -96,7 +99,7 @@ markdown.renderer.rules.table_open = () => '<div class="scrolls" tabindex="0"><t
 markdown.renderer.rules.table_close = () => '</table></div>\n';
 
 // GitHub's anchor for a heading: lower case, without punctuation, spaces
-// as hyphens, and -1, -2 after a repeated one.
+// as hyphens, and -1, -2 after a repeated one, in the file it is in.
 function anchorsFor(headings) {
   const seen = new Map();
   return headings.map((text) => {
@@ -117,70 +120,135 @@ function plainText(inlineToken) {
     .join('');
 }
 
-// Where the notes link, from the site: pictures and the project's files
-// are copied beside the pages' folders; another language's notes are
-// that language's pages.
-function siteLink(href, where) {
-  if (/^(https?:|mailto:|#)/.test(href)) {
-    return href;
-  }
-  if (href.startsWith('pictures/')) {
-    return `../${href}`;
-  }
-  if (/^\.\.\/(lessons\/[\w-]+\.change|spinwire\/spinwire\.cpp|gableshift\/gableshift\.cpp)$/.test(href)) {
-    return href;
-  }
-  const notes = /^notes\.([\w-]+)\.md(#.*)?$/.exec(href);
-  if (notes && languages.includes(notes[1])) {
-    return `../${notes[1]}/index.html${notes[2] || ''}`;
-  }
-  throw new Error(`${where}: the notes link to ${href}, which the site does not hold`);
-}
+// A chapter's page, from its file's name: 07-projection.md is projection.html.
+const pageOf = (file) => `${file.replace(/^\d+-/, '').replace(/\.md$/, '')}.html`;
 
+// A language's notes: README.md, whose "##" list gives the chapters in
+// their order, and a file for each, parsed, with its headings.
 function readNotes(language) {
-  const path = join(project, 'docs', `notes.${language}.md`);
-  const tokens = markdown.parse(readFileSync(path, 'utf8'), {});
-  const headings = [];
-  tokens.forEach((token, index) => {
-    if (token.type === 'heading_open') {
-      headings.push({ index, level: Number(token.tag.slice(1)), text: plainText(tokens[index + 1]) });
-    }
-    for (const child of token.children || []) {
-      if (child.type === 'link_open') {
-        child.attrSet('href', siteLink(child.attrGet('href'), path));
-      } else if (child.type === 'image') {
-        child.attrSet('src', siteLink(child.attrGet('src'), path));
+  const folder = join(project, 'docs', language);
+  const parse = (file) => {
+    const path = join(folder, file);
+    const tokens = markdown.parse(readFileSync(path, 'utf8'), {});
+    const headings = [];
+    tokens.forEach((token, index) => {
+      if (token.type === 'heading_open') {
+        headings.push({ index, level: Number(token.tag.slice(1)), text: plainText(tokens[index + 1]) });
       }
-    }
-  });
-  return { language, path, tokens, headings };
+    });
+    return { file, path, tokens, headings, ownAnchors: anchorsFor(headings.map((heading) => heading.text)) };
+  };
+  const readme = parse('README.md');
+  const contents = readme.headings.find((heading) => heading.level === 2);
+  if (!contents) {
+    throw new Error(`${readme.path}: no "##" heading before the list of chapters`);
+  }
+  const files = readme.tokens
+    .slice(contents.index)
+    .flatMap((token) => (token.children || []).filter((child) => child.type === 'link_open'))
+    .map((link) => link.attrGet('href'));
+  const onDisk = readdirSync(folder)
+    .filter((file) => file.endsWith('.md') && file !== 'README.md')
+    .sort();
+  if (JSON.stringify(files) !== JSON.stringify(onDisk)) {
+    throw new Error(`${readme.path}: its contents list ${files.join(', ')}, but the folder holds ${onDisk.join(', ')}`);
+  }
+  return { language, readme, contents, chapters: files.map(parse) };
 }
 
 const notes = Object.fromEntries(languages.map((language) => [language, readNotes(language)]));
-
-// Every language's headings take the English ones' anchors, one for one.
 const english = notes.en;
-const anchors = anchorsFor(english.headings.map((heading) => heading.text));
+
+// Every language's headings take the English ones' anchors, one for one,
+// file by file.
 for (const language of languages) {
-  const { headings, tokens, path } = notes[language];
-  if (
-    headings.length !== english.headings.length ||
-    headings.some((heading, i) => heading.level !== english.headings[i].level)
-  ) {
-    throw new Error(`${path}: its headings do not match ${english.path}'s, one for one`);
+  const { chapters, readme } = notes[language];
+  for (const [i, chapter] of chapters.entries()) {
+    const ours = english.chapters[i];
+    if (
+      chapter.file !== ours.file ||
+      chapter.headings.length !== ours.headings.length ||
+      chapter.headings.some((heading, h) => heading.level !== ours.headings[h].level)
+    ) {
+      throw new Error(`${chapter.path}: its headings do not match ${ours.path}'s, one for one`);
+    }
+    chapter.page = pageOf(chapter.file);
+    chapter.headings.forEach((heading, h) => {
+      heading.anchor = ours.ownAnchors[h];
+      heading.english = ours.headings[h].text;
+      chapter.tokens[heading.index].attrSet('id', heading.anchor);
+    });
   }
-  headings.forEach((heading, i) => {
-    heading.anchor = anchors[i];
-    tokens[heading.index].attrSet('id', anchors[i]);
+  readme.headings.forEach((heading, h) => {
+    heading.anchor = english.readme.ownAnchors[h];
   });
+}
+
+// Where a link of the notes leads, from a page of the site in the
+// language's folder: a chapter's file to its page, and its anchor (as
+// GitHub makes it in that file) to the section's anchor on the site; the
+// project's files that the site holds to their copies beside the pages'
+// folders.
+function siteLink(href, language, where) {
+  if (/^(https?:|mailto:)/.test(href)) {
+    return href;
+  }
+  const [path, encodedAnchor] = href.split('#');
+  // (markdown-it writes the link's letters beyond ASCII escaped.)
+  const anchor = encodedAnchor && decodeURIComponent(encodedAnchor);
+  const chapterLink = /^(?:\.\.\/([\w-]+)\/)?([\w-]+\.md)?$/.exec(path);
+  if (chapterLink && languages.includes(chapterLink[1] || language)) {
+    const linked = notes[chapterLink[1] || language];
+    const file = chapterLink[2] || where.file;
+    const folder = chapterLink[1] ? `../${chapterLink[1]}/` : '';
+    if (file === 'README.md') {
+      return `${folder}index.html${anchor ? `#${anchor}` : ''}`;
+    }
+    const chapter = linked.chapters.find((each) => each.file === file);
+    if (!chapter) {
+      throw new Error(`${where.path}: the notes link to ${href}, and there is no ${file}`);
+    }
+    if (!anchor) {
+      return `${folder}${chapter.page}`;
+    }
+    const h = chapter.ownAnchors.indexOf(anchor);
+    if (h === -1) {
+      throw new Error(`${where.path}: the notes link to ${href}, and ${file} has no section with that anchor`);
+    }
+    return `${folder}${chapter.page}#${chapter.headings[h].anchor}`;
+  }
+  const inProject = posix.normalize(posix.join('docs', language, path));
+  if (
+    /^docs\/pictures\/[\w.-]+$/.test(inProject) ||
+    /^experiments\/[\w-]+\/[\w-]+\.(change|png)$/.test(inProject) ||
+    /^(spinwire\/spinwire|gableshift\/gableshift)\.cpp$/.test(inProject)
+  ) {
+    return `../${inProject.replace(/^docs\//, '')}${anchor ? `#${anchor}` : ''}`;
+  }
+  throw new Error(`${where.path}: the notes link to ${href}, which the site does not hold`);
+}
+
+for (const language of languages) {
+  for (const where of [notes[language].readme, ...notes[language].chapters]) {
+    for (const token of where.tokens) {
+      for (const child of token.children || []) {
+        if (child.type === 'link_open') {
+          child.attrSet('href', siteLink(child.attrGet('href'), language, where));
+        } else if (child.type === 'image') {
+          child.attrSet('src', siteLink(child.attrGet('src'), language, where));
+        }
+      }
+    }
+  }
 }
 
 // --- what runs inside the notes --------------------------------------------------
 
-function frame(page, caption) {
+// A program's page, in the language's programs/, inside the notes.
+function frame(program, caption) {
   return `<figure class="program-frame">
 <figcaption>${caption}</figcaption>
-<iframe src="${page}.html" title="${escapeHtml(caption.replace(/<[^>]+>/g, ''))}" loading="lazy"></iframe>
+<iframe src="programs/${program}.html" title="${escapeHtml(caption.replace(/<[^>]+>/g, ''))}" loading="lazy"></iframe>
 </figure>`;
 }
 
@@ -192,11 +260,10 @@ ${frame(program, sayWithCode(words[language].runsHere, { program }))}
 }
 
 function experimentFrames(language, { name, program }) {
-  const changed = `try-${name}`;
   const w = words[language];
   return `<div class="frames side-by-side">
 ${frame(program, sayWithCode(w.frameOriginal, { program }))}
-${frame(changed, sayWithCode(w.frameChanged, { program, changed }))}
+${frame(name, sayWithCode(w.frameChanged, { program, changed: name }))}
 </div>
 <p class="frames-hint">${w.framesHint}</p>\n`;
 }
@@ -209,8 +276,8 @@ function htmlBlock(content) {
   return token;
 }
 
-// The tokens with each heading raised by some levels: a chapter's ## is
-// its page's <h1>.
+// The tokens with each heading raised by some levels: an experiment's ##
+// is its own page's <h1>.
 function raised(tokens, by) {
   return tokens.map((token) => {
     if (token.type !== 'heading_open' && token.type !== 'heading_close') {
@@ -222,33 +289,32 @@ function raised(tokens, by) {
   });
 }
 
-// The sections of the notes, each with its tokens, and the programs and
+// A chapter's sections, each with its tokens, and the programs and
 // experiments put in: a program at the head of the chapter named for it,
 // an experiment just before the paragraph that says what it should show.
-function sectionsOf(language) {
-  const { tokens, headings } = notes[language];
+function sectionsOf(language, chapter) {
+  const { tokens, headings } = chapter;
   const sections = headings.map((heading, i) => ({
     ...heading,
-    english: english.headings[i].text,
     tokens: tokens.slice(heading.index, i + 1 < headings.length ? headings[i + 1].index : tokens.length),
   }));
   for (const section of sections) {
-    const program = programs.find((name) => section.level === 2 && section.english.startsWith(`${name}:`));
+    const program = programs.find((name) => section.level === 1 && section.english.startsWith(`${name}:`));
     if (program) {
       section.tokens.splice(3, 0, htmlBlock(programFrame(language, program)));
     }
     const links = section.tokens.flatMap((token) =>
       (token.children || []).filter((child) => child.type === 'link_open').map((child) => child.attrGet('href'))
     );
-    const experiment = experiments.find(({ name }) => links.includes(`../lessons/${name}.change`));
-    if (experiment && section.level === 3) {
+    const experiment = experiments.find(({ name }) => links.includes(`../experiments/${name}/${name}.change`));
+    if (experiment && section.level === 2) {
       const at = section.tokens.findIndex(
         (token, i) =>
           token.type === 'paragraph_open' &&
           section.tokens[i + 1].content.startsWith(`**${words[language].predictionLabel}**`)
       );
       if (at === -1) {
-        throw new Error(`${notes[language].path}: "${section.text}" says nowhere what you should see`);
+        throw new Error(`${chapter.path}: "${section.text}" says nowhere what you should see`);
       }
       section.tokens.splice(at, 0, htmlBlock(experimentFrames(language, experiment)));
       section.experiment = experiment.name;
@@ -285,11 +351,12 @@ function otherLanguage(language) {
   return languages.find((other) => other !== language);
 }
 
-// The same page in the other language (the notes' script keeps the
-// reader's section too).
-function languageLink(language, page) {
+// The same page in the other language, PAGE in its folder (the notes'
+// script keeps the reader's section too); from a program's page, in the
+// language's programs/, one folder further down.
+function languageLink(language, page, depth = '../') {
   const other = otherLanguage(language);
-  return `<a class="language" href="../${other}/${page}" hreflang="${other}" lang="${other}" data-keeps-section>${escapeHtml(words[other].languageName)}<span class="visually-hidden"> (${escapeHtml(words[language].otherLanguageLabel)})</span></a>`;
+  return `<a class="language" href="${depth}${other}/${page}" hreflang="${other}" lang="${other}" data-keeps-section>${escapeHtml(words[other].languageName)}<span class="visually-hidden"> (${escapeHtml(words[language].otherLanguageLabel)})</span></a>`;
 }
 
 // The site's name, the way back to the contents, and the other language.
@@ -311,19 +378,11 @@ ${body}
 `;
 }
 
-function chapterPages(language, sections) {
+function chapterPages(language) {
   const w = words[language];
-  const chapters = [];
-  for (const section of sections) {
-    if (section.level === 2) {
-      chapters.push({ ...section, parts: [section] });
-    } else if (chapters.length > 0) {
-      chapters[chapters.length - 1].parts.push(section);
-    }
-  }
-  chapters.forEach((chapter, n) => {
-    chapter.page = `${chapter.anchor}.html`;
-    chapter.number = n + 1;
+  const chapters = notes[language].chapters.map((chapter, n) => {
+    const [title, ...parts] = sectionsOf(language, chapter);
+    return { ...title, page: chapter.page, number: n + 1, parts: [title, ...parts] };
   });
   for (const [n, chapter] of chapters.entries()) {
     const previous = chapters[n - 1];
@@ -336,10 +395,7 @@ function chapterPages(language, sections) {
 ${previous ? `<a rel="prev" href="${previous.page}">${w.previous}: ${escapeHtml(previous.text)}</a>` : '<span></span>'}
 ${next ? `<a rel="next" href="${next.page}">${w.next}: ${escapeHtml(next.text)}</a>` : '<span></span>'}
 </nav>`;
-    const tokens = raised(
-      chapter.parts.flatMap((part) => part.tokens),
-      1
-    );
+    const tokens = chapter.parts.flatMap((part) => part.tokens);
     const title = render(tokens.slice(0, 3));
     const inChapter = contents
       ? `<nav class="in-chapter" aria-labelledby="in-chapter"><h2 id="in-chapter">${w.inThisChapter}</h2>\n<ul>\n${contents}\n</ul></nav>\n`
@@ -365,7 +421,7 @@ function experimentPages(language, chapters) {
       // The two programs are what this page is for: both load at once,
       // where a chapter's wait until the reader comes near them.
       const body = `<main>
-${render(raised(part.tokens, 2)).replace(/ loading="lazy"/g, '')}
+${render(raised(part.tokens, 1)).replace(/ loading="lazy"/g, '')}
 <p><a href="${chapter.page}#${part.anchor}">${say(w.experimentIn, { chapter: chapter.text })}</a></p>
 </main>`;
       write(`${language}/${page}`, notesPage(language, `${part.text} · ${w.siteTitle}`, page, body));
@@ -387,7 +443,10 @@ function indexPage(language, opening, chapters, experimentList) {
     })
     .join('\n');
   const programList = programs
-    .map((program) => `<li><a href="${program}.html"><code>${program}</code></a>: ${w[`${program}Summary`]}</li>`)
+    .map(
+      (program) =>
+        `<li><a href="programs/${program}.html"><code>${program}</code></a>: ${w[`${program}Summary`]}</li>`
+    )
     .join('\n');
   const experimentItems = experimentList
     .map(({ page, title }) => `<li><a href="${page}">${escapeHtml(title)}</a></li>`)
@@ -443,17 +502,17 @@ function programPage(language, program, description) {
   const scriptWords = Object.fromEntries(scriptWordKeys.map((key) => [key, w[key]]));
   // The program's files are asked for at once, while the page is read, and
   // the page's style comes with it: its first paint waits for nothing else.
-  const extra = `<link rel="preload" href="../programs/${program}.wasm" as="fetch" crossorigin>
-<link rel="preload" href="../programs/${program}.js" as="fetch" crossorigin>
+  const extra = `<link rel="preload" href="../../programs/${program}.wasm" as="fetch" crossorigin>
+<link rel="preload" href="../../programs/${program}.js" as="fetch" crossorigin>
 `;
   return `${head(language, program, { style: `<style>\n${pageStyle}\n</style>`, extra })}
 <body data-state="loading">
-<header class="site outside-lesson">
-<a class="site-title" href="index.html">${w.siteTitle}</a>
-${languageLink(language, `${program}.html`)}
+<header class="site outside-notes">
+<a class="site-title" href="../index.html">${w.siteTitle}</a>
+${languageLink(language, `programs/${program}.html`, '../../')}
 </header>
 <main>
-<h1 class="outside-lesson"><code>${program}</code></h1>
+<h1 class="outside-notes"><code>${program}</code></h1>
 <div class="program" id="program">
 <p class="status failed" id="failure" role="alert" hidden></p>
 <div class="window" id="window">
@@ -481,7 +540,7 @@ ${languageLink(language, `${program}.html`)}
 </div>
 </main>
 <script type="application/json" id="words">${JSON.stringify(scriptWords).replace(/</g, '\\u003c')}</script>
-<script src="../assets/program-page.js" data-program="${program}" data-files="../programs/" data-page="${language}/${program}.html"></script>
+<script src="../../assets/program-page.js" data-program="${program}" data-files="../../programs/" data-page="${language}/programs/${program}.html"></script>
 </body>
 </html>
 `;
@@ -514,23 +573,24 @@ ${choices}
 // --- all of it --------------------------------------------------------------------------
 
 for (const language of languages) {
-  const sections = sectionsOf(language);
-  const firstChapter = notes[language].headings.find((heading) => heading.level === 2);
-  const opening = notes[language].tokens.slice(0, firstChapter.index);
-  const chapters = chapterPages(language, sections);
+  const { readme, contents } = notes[language];
+  const chapters = chapterPages(language);
   const experimentList = experimentPages(language, chapters);
-  indexPage(language, opening, chapters, experimentList);
+  indexPage(language, readme.tokens.slice(0, contents.index), chapters, experimentList);
   for (const program of programs) {
-    write(`${language}/${program}.html`, programPage(language, program, words[language].description[program]));
+    write(`${language}/programs/${program}.html`, programPage(language, program, words[language].description[program]));
   }
   for (const { name, program } of experiments) {
-    const title = experimentList.find((experiment) => experiment.name === name).title.replace(/^\d+\. /, '');
+    const found = experimentList.find((experiment) => experiment.name === name);
+    if (!found) {
+      throw new Error(`the notes in ${language} have no section for the experiment ${name}`);
+    }
     const description = say(words[language].description.changed, {
       program,
-      title,
+      title: found.title.replace(/^\d+\. /, ''),
       base: words[language].description[program],
     });
-    write(`${language}/try-${name}.html`, programPage(language, `try-${name}`, description));
+    write(`${language}/programs/${name}.html`, programPage(language, name, description));
   }
 }
 write('index.html', languageChooser());
@@ -551,8 +611,10 @@ write(
 write('assets/program-page.js', `${phrasesScript}\n${readFileSync(join(here, 'program-page.js'), 'utf8')}`);
 write('assets/notes-page.js', readFileSync(join(here, 'notes-page.js')));
 cpSync(join(project, 'docs', 'pictures'), join(site, 'pictures'), { recursive: true });
-for (const file of readdirSync(join(project, 'lessons')).filter((name) => name.endsWith('.change'))) {
-  write(`lessons/${file}`, readFileSync(join(project, 'lessons', file)));
+for (const { name } of experiments) {
+  for (const file of readdirSync(join(project, 'experiments', name))) {
+    write(`experiments/${name}/${file}`, readFileSync(join(project, 'experiments', name, file)));
+  }
 }
 for (const program of programs) {
   write(`${program}/${program}.cpp`, readFileSync(join(project, program, `${program}.cpp`)));

@@ -35,9 +35,9 @@
   var running = false;
   var over = false; // ended, or failed
 
-  var inLesson = window.parent !== window;
-  if (inLesson) {
-    document.body.classList.add('in-lesson');
+  var inNotes = window.parent !== window;
+  if (inNotes) {
+    document.body.classList.add('in-notes');
   }
 
   // (phrases.js, which the site puts before this script.)
@@ -46,7 +46,7 @@
   // --- the window's size ----------------------------------------------------
 
   function layout() {
-    var room = page.parentElement.clientWidth - (inLesson ? 12 : 0);
+    var room = page.parentElement.clientWidth - (inNotes ? 12 : 0);
     var border = windowFrame.offsetWidth - windowFrame.clientWidth;
     scale = Math.min(1, Math.max(room - border, 1) / size.width);
     windowFrame.style.width = size.width * scale + 'px';
@@ -83,7 +83,7 @@
   // sends a pen's moves no more. The moves are heard on the whole
   // document, as they leave the grip behind; the grip captures the
   // pointer, so that they, and the release, come even from outside a
-  // lesson's frame. And a pointer that moves with nothing pressed was let
+  // frame of the notes. And a pointer that moves with nothing pressed was let
   // go where the page could not hear it: the window stops following it.
   var grip = element('grip');
   var drag = null;
@@ -118,9 +118,9 @@
 
   new ResizeObserver(layout).observe(page.parentElement);
 
-  // Inside a lesson the page shares the screen with another program: the
-  // lesson needs to know how much room this one takes, and gives it.
-  if (inLesson) {
+  // Inside the notes the page shares the screen with other programs: the
+  // notes' page needs to know how much room this one takes, and gives it.
+  if (inNotes) {
     new ResizeObserver(function () {
       var border = windowFrame.offsetWidth - windowFrame.clientWidth;
       window.parent.postMessage(
@@ -291,7 +291,7 @@
       element('title').textContent = title;
       element('title').title = title; // in full, where the bar is too narrow
       canvas.setAttribute('aria-label', title);
-      if (!inLesson) {
+      if (!inNotes) {
         document.title = title + ' · ' + program;
       }
       if (!reshapedByUser) {
@@ -317,7 +317,7 @@
       document.body.dataset.state = 'running';
       // A window opened on a desktop has the keyboard; here too, unless the
       // reader has moved on to something else meanwhile.
-      if (!inLesson && document.activeElement === document.body) {
+      if (!inNotes && document.activeElement === document.body) {
         canvas.focus({ preventScroll: true });
       }
     },

@@ -1,0 +1,60 @@
+// The course notes (docs/LANGUAGE/, a file a chapter, with the same names
+// in every language) as the tests read them: their sections, and in each
+// the numbers a reader sees, the code blocks, and an experiment's
+// prediction, the paragraph that says what you should see.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace notes {
+
+struct Language {
+    std::string name;        // "en", "pt-BR"
+    std::string folder;      // the notes' folder
+    char decimal;            // the decimal mark in prose: '.' or ','
+    std::string prediction;  // how a prediction's paragraph begins
+};
+
+// The notes in each language, English first.
+const std::vector<Language>& languages();
+
+std::string read(const std::string& path);  // throws if it cannot
+
+// The files of a language's notes, by name: its opening and contents,
+// README.md, then its chapters in their order (their names begin with it:
+// 01-how-a-glut-program-runs.md).
+std::vector<std::string> files(const Language& language);
+
+struct Section {
+    std::string heading;  // without its #s
+    std::string body;     // up to the next heading
+    std::string where;    // "docs/en/07-projection.md", for messages
+};
+
+// Split at the #, ## and ### headings, outside code blocks; the text
+// before the first is the section "".
+std::vector<Section> sections(const std::string& markdown, const std::string& where = "");
+
+// The sections of every file of a language's notes, in order.
+std::vector<Section> allSections(const Language& language);
+
+// The fenced code blocks, each with its opening line ("```cpp").
+std::vector<std::string> codeBlocks(const std::string& text);
+
+// The numbers a reader sees in a text outside its code blocks, in order:
+// inline code and maths included, digits inside a name (glVertex2f) not.
+// A minus sign (− or -) right before a number is its sign. The decimal mark
+// is the language's; in maths, {,} stands for a comma.
+std::vector<double> numbers(const std::string& text, char decimal);
+
+// The section of the experiment that links its change,
+// experiments/NAME/NAME.change; throws, naming the experiment and the
+// notes, if there is not exactly one.
+const Section& experiment(const std::vector<Section>& sections, const std::string& name, const std::string& where);
+
+// The numbers of the one paragraph of a section that begins as the
+// language's predictions do; throws if there is not exactly one.
+std::vector<double> prediction(const Section& section, const Language& language);
+
+}  // namespace notes

@@ -1,0 +1,60 @@
+// ESLint's rules over the project's JavaScript, by the kind of file, since
+// each kind runs where different names are in scope. Run from the
+// project's root (scripts/check does), which the file patterns are relative to.
+import js from '@eslint/js';
+import globals from 'globals';
+
+// The toolkit's files are Emscripten JS libraries: Emscripten's compiler
+// runs them with mergeInto and LibraryManager in scope, expands makeDynCall
+// in its {{{ }}} macros, and puts what they merge into the program's
+// runtime, where the runtime's own names are in scope.
+const emscriptenLibrary = {
+  mergeInto: 'readonly',
+  LibraryManager: 'readonly',
+  makeDynCall: 'readonly',
+};
+const emscriptenRuntime = {
+  Module: 'readonly',
+  GL: 'readonly',
+  GLImmediate: 'readonly',
+  GLUT: 'readonly',
+  Browser: 'readonly',
+  UTF8ToString: 'readonly',
+  callUserCallback: 'readonly',
+  runtimeKeepalivePush: 'readonly',
+  _emscripten_force_exit: 'readonly',
+};
+// A library's '$name' key reaches the runtime as name: these are the
+// toolkit's own, one for each function of Emscripten's that it wraps, and
+// the keyboard's handlers.
+const toolkitOwn = {
+  glPushMatrixWithoutLimit: 'readonly',
+  keyboardOnTheWindow: 'readonly',
+  glutInitListeningToThePage: 'readonly',
+  glutCreateWindowWithoutTitle: 'readonly',
+  glutMainLoopThatReturns: 'readonly',
+};
+
+export default [
+  { ignores: ['**/node_modules/', 'build/', 'build-*/'] },
+  js.configs.recommended,
+  // The static server, the site's writer, the browser tests' drivers and
+  // this file: Node.js ES modules.
+  {
+    files: ['**/*.mjs'],
+    languageOptions: { sourceType: 'module', globals: globals.node },
+  },
+  // The pages' scripts, and what the browser stage puts into every page first:
+  // classic browser scripts.
+  {
+    files: ['web/pages/*.js', 'checks/stages/browser/*.js'],
+    languageOptions: { sourceType: 'script', globals: globals.browser },
+  },
+  {
+    files: ['web/toolkit/*.js'],
+    languageOptions: {
+      sourceType: 'script',
+      globals: { ...globals.browser, ...emscriptenLibrary, ...emscriptenRuntime, ...toolkitOwn },
+    },
+  },
+];

@@ -1,0 +1,365 @@
+// What the web tests see from inside a page: put first into every page the
+// stage serves, frames included, before any script of the page's own. It
+// records what the program draws and arms, holds the page's clock where
+// the test says, and answers the stage's questions through window.__stage.
+//
+// The teapot's turn is read from the modelview matrix that Emscripten's
+// GL emulation hands WebGL: the camera's side axis is world x, so the
+// matrix's first row holds the turn's cosine and sine. A frame is counted
+// at each clear of the window, which both programs make once a frame.
+// Times are the page's own (a paused clock's, where it is paused).
+(function () {
+  'use strict';
+
+  var settings = window.__stageSettings || {};
+  var record = { turns: [], timers: [], frames: 0, firstFrameAt: null, errors: [] };
+
+  // A page held from fetching its program, until the test releases it: it
+  // is seen as it loads, however fast the machine. (Held here rather than
+  // at the server, where each held request would keep one of the few
+  // connections a browser opens to a host.)
+  var releases = [];
+  if (settings.holdProgram) {
+    var fetchOfPage = window.fetch;
+    window.fetch = function (resource) {
+      var args = arguments;
+      if (!settings.holdProgram || String(resource).indexOf('/programs/') === -1) {
+        return fetchOfPage.apply(window, args);
+      }
+      return new Promise(function (done) {
+        releases.push(done);
+      }).then(function () {
+        return fetchOfPage.apply(window, args);
+      });
+    };
+  }
+
+  // The reader's languages, as the test names them.
+  if (settings.languages) {
+    Object.defineProperty(Navigator.prototype, 'languages', {
+      configurable: true,
+      get: function () {
+        return settings.languages.slice();
+      },
+    });
+    Object.defineProperty(Navigator.prototype, 'language', {
+      configurable: true,
+      get: function () {
+        return settings.languages[0];
+      },
+    });
+  }
+
+  // The browser's own frames, which go on whatever the page's clock does.
+  var nativeAnimationFrame = window.requestAnimationFrame.bind(window);
+
+  // A paused clock: time moves only as the test advances it, so that a
+  // step of the turn is a number of milliseconds, not a wait.
+  var clock = null;
+  if (settings.clock === 'paused') {
+    clock = window.FakeTimers.install({
+      now: 0,
+      toFake: [
+        'setTimeout',
+        'clearTimeout',
+        'setInterval',
+        'clearInterval',
+        'requestAnimationFrame',
+        'cancelAnimationFrame',
+        'performance',
+        'Date',
+      ],
+    });
+  }
+
+  var names = new WeakMap();
+  [window.WebGLRenderingContext, window.WebGL2RenderingContext].forEach(function (context) {
+    if (!context) {
+      return;
+    }
+    var proto = context.prototype;
+    var getUniformLocation = proto.getUniformLocation;
+    proto.getUniformLocation = function (program, name) {
+      var location = getUniformLocation.call(this, program, name);
+      if (location) {
+        names.set(location, name);
+      }
+      return location;
+    };
+    var uniformMatrix4fv = proto.uniformMatrix4fv;
+    proto.uniformMatrix4fv = function (location, transpose, data) {
+      if (location && names.get(location) === 'u_modelView') {
+        var degrees = (Math.atan2(data[8], data[0]) * 180) / Math.PI;
+        var turn = Math.round((((degrees % 360) + 360) % 360) * 1000) / 1000;
+        var last = record.turns[record.turns.length - 1];
+        if (!last || last.degrees !== turn) {
+          record.turns.push({ degrees: turn, at: performance.now() });
+        }
+      }
+      return uniformMatrix4fv.apply(this, arguments);
+    };
+    var clear = proto.clear;
+    proto.clear = function () {
+      record.frames += 1;
+      return clear.apply(this, arguments);
+    };
+    ['drawArrays', 'drawElements'].forEach(function (draw) {
+      var original = proto[draw];
+      proto[draw] = function () {
+        if (record.firstFrameAt === null) {
+          record.firstFrameAt = performance.now();
+        }
+        return original.apply(this, arguments);
+      };
+    });
+  });
+
+  // The turn's timers: each step arms one of 60 ms.
+  var setTimeoutOfPage = window.setTimeout;
+  window.setTimeout = function (callback, delay) {
+    var rest = Array.prototype.slice.call(arguments, 2);
+    if (delay === 60) {
+      var timer = { armedAt: performance.now(), firedAt: null };
+      record.timers.push(timer);
+      return setTimeoutOfPage.apply(
+        window,
+        [
+          function () {
+            timer.firedAt = performance.now();
+            callback.apply(this, arguments);
+          },
+          delay,
+        ].concat(rest)
+      );
+    }
+    return setTimeoutOfPage.apply(window, arguments);
+  };
+
+  // What went wrong in the page, as a learner would see it in the console.
+  window.addEventListener('error', function (event) {
+    record.errors.push(String(event.message));
+  });
+  window.addEventListener('unhandledrejection', function (event) {
+    record.errors.push('unhandled rejection: ' + String(event.reason));
+  });
+
+  function frames() {
+    return Array.prototype.slice.call(document.querySelectorAll('iframe'));
+  }
+
+  // The window of a frame of this page, named by its address
+  // ("programs/turn-first.html"), or by its place among the page's frames
+  // ("#0", "#1"), or this page's own for "".
+  function windowOf(name) {
+    if (!name) {
+      return window;
+    }
+    for (var i = 0; i < frames().length; i += 1) {
+      var frame = frames()[i];
+      if (frame.getAttribute('src') === name || name === '#' + i) {
+        var view = frame.contentWindow;
+        var src = frame.getAttribute('src');
+        if (!view || !view.__stage || !view.document.body || !view.location.pathname.endsWith('/' + src)) {
+          throw new Error('the frame ' + name + ' has not loaded yet');
+        }
+        return view;
+      }
+    }
+    throw new Error('no frame shows ' + name);
+  }
+
+  // A box in the top page's coordinates, where input goes, and how far it
+  // lies from the page's left edge, however far the page is scrolled.
+  function boxOnScreen(element) {
+    var box = element.getBoundingClientRect();
+    var x = box.left;
+    var y = box.top;
+    for (var view = element.ownerDocument.defaultView; view !== window.top; view = view.parent) {
+      var frame = view.frameElement;
+      var outer = frame.getBoundingClientRect();
+      x += outer.left + frame.clientLeft;
+      y += outer.top + frame.clientTop;
+    }
+    return { x: x, y: y, width: box.width, height: box.height, pageX: x + window.scrollX };
+  }
+
+  function find(selector, frame) {
+    var element = windowOf(frame).document.querySelector(selector);
+    if (!element) {
+      throw new Error('nothing on ' + (frame || 'the page') + ' matches ' + selector);
+    }
+    return element;
+  }
+
+  // The element with the keyboard focus, through the frames: its frame,
+  // id (or tag and text), and whether the focus shows.
+  function focused() {
+    var view = window;
+    var path = [];
+    var element = document.activeElement;
+    while (element && element.tagName === 'IFRAME' && element.contentDocument) {
+      path.push(element.getAttribute('src'));
+      view = element.contentWindow;
+      element = view.document.activeElement;
+    }
+    if (!element || element === view.document.body) {
+      return { frame: path.join('>'), what: 'body', shown: false };
+    }
+    var style = view.getComputedStyle(element);
+    var windowFrame = element.closest('.window');
+    var shown =
+      (style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0) ||
+      (windowFrame !== null && view.getComputedStyle(windowFrame).outlineStyle !== 'none');
+    return {
+      frame: path.join('>'),
+      what: element.id
+        ? '#' + element.id
+        : element.tagName.toLowerCase() + ':' + element.textContent.trim().slice(0, 40),
+      shown: shown,
+    };
+  }
+
+  window.__stage = {
+    release: function () {
+      settings.holdProgram = false;
+      releases.splice(0).forEach(function (done) {
+        done();
+      });
+      frames().forEach(function (frame) {
+        if (frame.contentWindow && frame.contentWindow.__stage) {
+          frame.contentWindow.__stage.release();
+        }
+      });
+    },
+    advance: function (ms) {
+      if (clock) {
+        clock.tick(ms);
+      }
+      frames().forEach(function (frame) {
+        if (frame.contentWindow && frame.contentWindow.__stage) {
+          frame.contentWindow.__stage.advance(ms);
+        }
+      });
+    },
+    // Resolves once the browser has shown what the page drew last: after
+    // two of its own frames. WebKit's screenshot is of what it last
+    // painted, and may be older than the last draw.
+    painted: function () {
+      return new Promise(function (done) {
+        nativeAnimationFrame(function () {
+          nativeAnimationFrame(function () {
+            done(true);
+          });
+        });
+      });
+    },
+    state: function (frame) {
+      var view = windowOf(frame);
+      var stage = view.__stage;
+      var body = view.document.body;
+      var shown = function (id) {
+        var element = view.document.getElementById(id);
+        return element !== null && !element.hidden;
+      };
+      var canvas = view.document.getElementById('canvas');
+      if (!body) {
+        throw new Error('the page has not loaded yet');
+      }
+      return {
+        exitStatus: body.dataset.exitStatus === undefined ? null : body.dataset.exitStatus,
+        state: body.dataset.state || null,
+        ended: shown('ended'),
+        windowShown: shown('window'),
+        loadingShown: shown('status'),
+        failure: shown('failure') ? view.document.getElementById('failure').textContent : null,
+        canvas: canvas ? { width: canvas.width, height: canvas.height } : null,
+        turns: stage.record.turns,
+        timers: stage.record.timers,
+        frames: stage.record.frames,
+        firstFrameAt: stage.record.firstFrameAt,
+        errors: stage.record.errors,
+        now: view.performance.now(),
+      };
+    },
+    // Where an element is on the screen, once it is scrolled into view:
+    // the least scroll that shows it, or, with "end" or "center", as near
+    // the bottom right or the middle as it goes (where a grip has room);
+    // with "none", where it is, unscrolled.
+    box: function (selector, frame, align) {
+      var element = find(selector, frame);
+      if (align !== 'none') {
+        var where = align === 'end' || align === 'center' ? align : 'nearest';
+        element.scrollIntoView({ block: where, inline: where });
+      }
+      return boxOnScreen(element);
+    },
+    scrollY: function () {
+      return window.scrollY;
+    },
+    text: function (selector, frame) {
+      return find(selector, frame).innerText;
+    },
+    attribute: function (selector, name, frame) {
+      return find(selector, frame).getAttribute(name);
+    },
+    focused: focused,
+    // What a reader would find wrong in how this engine lays out a page
+    // of the notes: maths it did not set, and a page wider than the
+    // screen; the errors the page and its frames met; and its frames.
+    // (What no engine can change, its links and words, is checked once,
+    // on the files.)
+    layoutCheck: function () {
+      var problems = [];
+      document.querySelectorAll('math').forEach(function (math) {
+        var box = math.getBoundingClientRect();
+        if (box.width === 0 || box.height === 0) {
+          problems.push('maths not set: ' + math.textContent.slice(0, 40));
+        }
+      });
+      var errors = record.errors.slice();
+      frames().forEach(function (frame) {
+        var view = frame.contentWindow;
+        if (view && view.__stage) {
+          view.__stage.record.errors.forEach(function (error) {
+            errors.push(frame.getAttribute('src') + ': ' + error);
+          });
+        }
+      });
+      return {
+        problems: problems,
+        overflow: Math.max(0, document.documentElement.scrollWidth - window.innerWidth),
+        errors: errors,
+        frames: frames().map(function (frame) {
+          return frame.getAttribute('src');
+        }),
+      };
+    },
+    // When, after this page's navigation began, it first painted something
+    // (the loading note, on a program's page), and when every program on
+    // it, frames included, had drawn its first frame: null until then.
+    timeline: function () {
+      var views = [window].concat(
+        frames().map(function (frame) {
+          return frame.contentWindow;
+        })
+      );
+      var drawn = [];
+      views.forEach(function (view) {
+        if (view && view.document.getElementById('canvas')) {
+          var at = view.__stage ? view.__stage.record.firstFrameAt : null;
+          drawn.push(at === null ? null : view.performance.timeOrigin + at - performance.timeOrigin);
+        }
+      });
+      var paint = performance.getEntriesByName('first-contentful-paint')[0];
+      return {
+        firstPaintMs: paint ? paint.startTime : null,
+        allDrawnMs: drawn.length > 0 && drawn.indexOf(null) === -1 ? Math.max.apply(null, drawn) : null,
+      };
+    },
+    // How far the page reaches past the screen's right edge, in pixels.
+    overflow: function () {
+      return Math.max(0, document.documentElement.scrollWidth - window.innerWidth);
+    },
+    record: record,
+  };
+})();

@@ -1,0 +1,260 @@
+// The site as the build wrote it, read from its files with an HTML parser:
+// what no browser engine can change, checked once, with no browser. Every
+// page's language is its folder's; every link, anchor, picture and frame
+// leads to what is there; no Markdown or TeX is left as text; each
+// language has the same pages; and the index offers both languages. How
+// each engine lays the pages out and runs their programs is the web tests'
+// (web_test.cpp).
+//
+//     node site_test.mjs SITE
+import assert from 'node:assert/strict';
+import { readFileSync, readdirSync, realpathSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { dirname, join, posix, relative, sep } from 'node:path';
+import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { fileFor } from '../../web/serve.mjs';
+
+// The parser is among the packages the browser stage pins.
+const here = dirname(fileURLToPath(import.meta.url));
+const require = createRequire(join(here, '..', 'stages', 'browser', 'package.json'));
+const { parseDocument } = require('htmlparser2');
+const { existsOne, findAll, getAttributeValue, textContent } = require('domutils');
+
+const site = process.argv[2];
+if (!site) {
+  console.error('usage: node site_test.mjs SITE');
+  process.exit(2);
+}
+// The folder by its real path, as the server takes it.
+const root = realpathSync(site);
+const languages = ['en', 'pt-BR'];
+
+// Every page, by its path in the site ("en/projection.html"), parsed.
+function pagesIn(folder, prefix = '') {
+  return readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
+    const path = prefix + entry.name;
+    if (entry.isDirectory()) {
+      return pagesIn(join(folder, entry.name), `${path}/`);
+    }
+    return entry.name.endsWith('.html') ? [path] : [];
+  });
+}
+const pages = new Map(
+  pagesIn(root).map((path) => [path, parseDocument(readFileSync(join(root, path), 'utf8'), { decodeEntities: true })])
+);
+
+const elements = (document, name) => findAll((node) => node.name === name, document.children);
+const has = (document, test) => existsOne(test, document.children);
+
+// A program's page (its window and canvas), as against a page of the notes.
+const isProgramPage = (document) => has(document, (node) => node.name === 'canvas');
+
+test('the site has the index and each language its contents, chapters and programs', () => {
+  assert.ok(pages.has('index.html'), 'no index.html');
+  for (const language of languages) {
+    for (const page of ['index.html', 'programs/spinwire.html', 'programs/gableshift.html']) {
+      assert.ok(pages.has(`${language}/${page}`), `no ${language}/${page}`);
+    }
+  }
+  assert.ok(pages.size > 40, `only ${pages.size} pages`);
+});
+
+test("every page's language is its folder's", () => {
+  const wrong = [];
+  for (const [path, document] of pages) {
+    const folder = path.includes('/') ? path.split('/')[0] : null;
+    if (!languages.includes(folder) && path !== 'index.html') {
+      continue;
+    }
+    const expected = folder ?? 'en';
+    const html = elements(document, 'html')[0];
+    const lang = html && getAttributeValue(html, 'lang');
+    if (lang !== expected) {
+      wrong.push(
+        `${path}: lang="${lang}", in ${folder ? `the folder ${folder}` : 'the site'}, whose language is ${expected}`
+      );
+    }
+  }
+  assert.deepEqual(wrong, []);
+});
+
+test('each language has the same pages', () => {
+  const named = (language) =>
+    [...pages.keys()]
+      .filter((path) => path.startsWith(`${language}/`))
+      .map((path) => path.slice(language.length + 1))
+      .sort();
+  assert.deepEqual(named('pt-BR'), named('en'), 'the two languages do not have the same pages');
+});
+
+test('the index offers both languages, each in its own words', () => {
+  const index = pages.get('index.html');
+  for (const language of languages) {
+    const choice = findAll(
+      (node) => node.name === 'li' && getAttributeValue(node, 'data-language') === language,
+      index.children
+    )[0];
+    assert.ok(choice, `the index offers no ${language}`);
+    assert.equal(getAttributeValue(choice, 'lang'), language, `the ${language} choice is not marked as ${language}`);
+    const link = findAll((node) => node.name === 'a', [choice])[0];
+    assert.equal(link && getAttributeValue(link, 'href'), `${language}/index.html`);
+  }
+});
+
+test('every page of a language leads to the same page in the other', () => {
+  const problems = [];
+  for (const [path, document] of pages) {
+    const language = path.split('/')[0];
+    if (!languages.includes(language)) {
+      continue;
+    }
+    const other = languages.find((each) => each !== language);
+    const expected = posix.relative(posix.dirname(path), `${other}/${path.slice(language.length + 1)}`);
+    const link = findAll(
+      (node) => node.name === 'a' && getAttributeValue(node, 'hreflang') === other,
+      document.children
+    )[0];
+    const href = link && getAttributeValue(link, 'href');
+    if (href !== expected) {
+      problems.push(`${path}: the other language's link is ${href}, not ${expected}`);
+    }
+  }
+  assert.deepEqual(problems, []);
+});
+
+// Where an address on a page leads in the site: a path of the site and an
+// anchor, or null for an address outside the site.
+function target(page, address) {
+  if (/^[a-z][\w+.-]*:/i.test(address) || address.startsWith('//')) {
+    return null;
+  }
+  const [path, anchor = ''] = address.split('#');
+  const resolved = path === '' ? page : posix.normalize(posix.join(posix.dirname(page), decodeURIComponent(path)));
+  return { path: resolved, anchor: decodeURIComponent(anchor) };
+}
+
+// The file a static host sends for a path of the site (the server's own
+// lookup), or null.
+async function fileOf(path) {
+  try {
+    const found = await fileFor(root, `/${path}`);
+    return found.redirect ? fileOf(`${path}/`) : found.file;
+  } catch {
+    return null;
+  }
+}
+
+function ids(file) {
+  const path = relative(root, file).split(sep).join('/');
+  const document = pages.get(path) ?? parseDocument(readFileSync(file, 'utf8'));
+  return new Set(
+    findAll((node) => getAttributeValue(node, 'id') !== undefined, document.children).map((node) =>
+      getAttributeValue(node, 'id')
+    )
+  );
+}
+
+test('every link, anchor, picture, script, style and frame leads to what is there', async () => {
+  const problems = [];
+  const attributes = { a: 'href', link: 'href', img: 'src', iframe: 'src', script: 'src' };
+  for (const [page, document] of pages) {
+    const addressed = findAll(
+      (node) => attributes[node.name] && getAttributeValue(node, attributes[node.name]) !== undefined,
+      document.children
+    );
+    for (const element of addressed) {
+      const address = getAttributeValue(element, attributes[element.name]);
+      if (address.startsWith('data:')) {
+        continue;
+      }
+      const where = target(page, address);
+      if (where === null) {
+        continue;
+      }
+      const file = await fileOf(where.path);
+      if (file === null) {
+        problems.push(`${page}: <${element.name}> leads to ${address}, and the site has no ${where.path}`);
+        continue;
+      }
+      if (where.anchor && file.endsWith('.html') && !ids(file).has(where.anchor)) {
+        problems.push(`${page}: ${address} leads to no anchor #${where.anchor} in ${where.path}`);
+      }
+      if (element.name === 'img') {
+        const bytes = readFileSync(file);
+        const png = bytes.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]));
+        const gif = bytes.subarray(0, 4).toString('latin1') === 'GIF8';
+        const size = png
+          ? [bytes.readUInt32BE(16), bytes.readUInt32BE(20)]
+          : gif
+            ? [bytes.readUInt16LE(6), bytes.readUInt16LE(8)]
+            : [0, 0];
+        if (!(png || gif) || size[0] === 0 || size[1] === 0) {
+          problems.push(`${page}: the picture ${address} is no PNG or GIF with a size`);
+        }
+        if (!getAttributeValue(element, 'alt')) {
+          problems.push(`${page}: the picture ${address} has no words for who cannot see it (alt)`);
+        }
+      }
+      if (element.name === 'iframe') {
+        const framed = pages.get(where.path);
+        if (!framed || !isProgramPage(framed)) {
+          problems.push(`${page}: a frame shows ${address}, which is not a program's page`);
+        }
+      }
+    }
+  }
+  assert.deepEqual(problems, []);
+});
+
+// Markdown or TeX that the site's writer left as text, in the words a
+// reader reads: outside code, maths, scripts and styles.
+const leftovers = [/\*\*/, /`/, /\$/, /\\[A-Za-z]+/, /\]\(/, /^#{1,6} /m, /^\s*[-*] \S/m, /```/];
+
+test('no Markdown or TeX is left unset in the words of a page', () => {
+  const problems = [];
+  for (const [page, document] of pages) {
+    const body = elements(document, 'body')[0];
+    const words = [];
+    const read = (nodes) => {
+      for (const node of nodes) {
+        if (node.type === 'text') {
+          words.push(node.data);
+        } else if (node.children && !['pre', 'code', 'math', 'script', 'style'].includes(node.name)) {
+          read(node.children);
+        }
+      }
+    };
+    read(body ? body.children : []);
+    const text = words.join('');
+    for (const pattern of leftovers) {
+      const found = pattern.exec(text);
+      if (found) {
+        problems.push(`${page}: ${pattern} in "…${text.slice(Math.max(0, found.index - 40), found.index + 40)}…"`);
+      }
+    }
+  }
+  assert.deepEqual(problems, []);
+});
+
+test('each page has a title, and each program page runs its own program', () => {
+  const problems = [];
+  for (const [page, document] of pages) {
+    const title = textContent(elements(document, 'title')).trim();
+    if (!title) {
+      problems.push(`${page}: no title`);
+    }
+    if (isProgramPage(document)) {
+      const script = elements(document, 'script').find((node) => getAttributeValue(node, 'data-program'));
+      const name = page
+        .split('/')
+        .pop()
+        .replace(/\.html$/, '');
+      if (!script || getAttributeValue(script, 'data-program') !== name) {
+        problems.push(`${page}: runs ${script && getAttributeValue(script, 'data-program')}, not ${name}`);
+      }
+    }
+  }
+  assert.deepEqual(problems, []);
+});

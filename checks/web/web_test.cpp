@@ -1,0 +1,1110 @@
+// Both programs and the experiments as built for the browser, each on its
+// page in one browser engine (--engine=chromium, firefox or webkit; CTest
+// runs the program once for each): what a person sees there and can do,
+// by mouse, keyboard and touch, checked with the same checks as the
+// desktop's windows. One browser serves the whole program; each test has
+// a fresh page. The page's clock is paused, so that time moves only as
+// the test says: a step of the turn or a frame is a number of milliseconds
+// advanced, not a wait.
+
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "browser_stage.h"
+#include "experiments_table.h"
+#include "house.h"
+#include "predictions.h"
+#include "program_window.h"
+#include "teapot.h"
+#include "window_testing.h"
+
+namespace {
+
+using browser::Json;
+using browser::View;
+using xstage::Image;
+using xstage::keep;
+
+// One frame of the page's animation clock, and one step of the turn.
+constexpr int kFrameMs = 17;
+constexpr int kStepMs = 60;
+
+std::string engineName = "chromium";
+std::unique_ptr<browser::Stage> sharedStage;
+
+// The engine's one stage, started by the first test that needs it and
+// ended after the last.
+browser::Stage& theStage()
+{
+    if (!sharedStage) {
+        sharedStage = std::make_unique<browser::Stage>(SITE_PATH, engineName);
+    }
+    return *sharedStage;
+}
+
+class EndTheStage : public ::testing::Environment {
+public:
+    void TearDown() override { sharedStage.reset(); }
+};
+
+class Page : public ::testing::Test {
+protected:
+    browser::Stage& stage = theStage();
+    // The page as the engine could open it: its view, and what can drive it.
+    browser::Opened opened;
+
+    // Opens the page, in a view (on a phone, a tablet, ...) and on
+    // conditions as browser-stage.mjs names them, and lets its program,
+    // or each of its frames' programs, draw its first frame.
+    browser::Opened open(const std::string& page, const std::vector<std::string>& frames = {}, const View& view = {},
+                         const Json& conditions = Json::object())
+    {
+        opened = stage.open(page, view, conditions);
+        if (frames.empty()) {
+            stage.title();  // the program has started once its title is shown
+        }
+        for (const std::string& frame : frames) {
+            stage.title(frame);
+        }
+        stage.advance(kFrameMs);
+        return opened;
+    }
+
+    // A finger where the view is a touch screen, else a pen where the
+    // engine has one, else a mouse.
+    std::string pointer() const { return opened.view.touch ? "touch" : opened.pen ? "pen" : "mouse"; }
+
+    // Resizes the window, by its buttons or by dragging its grip, and lets
+    // the program draw at the new size.
+    Image resized(int width, int height, const std::string& by = "button")
+    {
+        stage.resize(width, height, by);
+        stage.advance(kFrameMs);
+        return stage.picture();
+    }
+
+    // The turns drawn so far, in degrees.
+    std::vector<double> turns(const std::string& frame = "")
+    {
+        std::vector<double> degrees;
+        const Json state = stage.state(frame);
+        for (const Json& turn : state["turns"]) {
+            degrees.push_back(turn["degrees"].get<double>());
+        }
+        return degrees;
+    }
+
+    void expectNoPageErrors(const std::string& frame = "")
+    {
+        const Json state = stage.state(frame);
+        EXPECT_TRUE(state["errors"].empty()) << "the page reported errors: " << state["errors"].dump();
+    }
+
+    std::string text(const std::string& selector, const std::string& frame = "")
+    {
+        return stage.ask({{"do", "text"}, {"selector", selector}, {"frame", frame}})["text"].get<std::string>();
+    }
+
+    Json box(const std::string& selector, const std::string& frame = "")
+    {
+        return stage.ask({{"do", "box"}, {"selector", selector}, {"frame", frame}});
+    }
+};
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Asks until the answer passes, or for five seconds: for what the page
+// settles into after a message between its frames. A limit for giving up
+// only, never a measurement.
+Json eventually(const std::function<Json()>& ask, const std::function<bool(const Json&)>& passes)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    Json seen = ask();
+    while (!passes(seen) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        seen = ask();
+    }
+    return seen;
+}
+
+// --- both programs --------------------------------------------------------
+
+struct Program {
+    const char* page;
+    const char* title;
+    bool turns;  // whether it has a turn to start again from
+    friend void PrintTo(const Program& program, std::ostream* out) { *out << program.page; }
+};
+
+const Program kGableshift{"en/programs/gableshift.html", "Diferentes transformações sobre os elementos da casa", false};
+const Program kSpinwire{"en/programs/spinwire.html", "Animação de um teapot 3D", true};
+
+class EachProgram : public Page, public ::testing::WithParamInterface<Program> {};
+
+TEST_P(EachProgram, TitleBarShowsTheWindowsTitleExactlyAndNamesThePicture)
+{
+    stage.open(GetParam().page);
+    EXPECT_EQ(stage.title(), GetParam().title);
+    // The canvas is named by the title, and described in words.
+    EXPECT_EQ(stage.ask({{"do", "attribute"}, {"selector", "#canvas"}, {"name", "aria-label"}})["value"],
+              GetParam().title);
+    const std::string described =
+        stage.ask({{"do", "attribute"}, {"selector", "#canvas"}, {"name", "aria-describedby"}})["value"];
+    EXPECT_GT(text("#" + described).size(), 40u) << "the canvas's description, #" << described << ", says too little";
+}
+
+TEST_P(EachProgram, EscapeEndsItWithStatusZeroAndThePageSaysSo)
+{
+    open(GetParam().page);
+    stage.press("#canvas");  // the window has the keyboard
+    stage.key("Escape");
+    const Json state = stage.state();
+    ASSERT_FALSE(state["exitStatus"].is_null()) << "the runtime reported no exit after Escape: " << state.dump();
+    EXPECT_EQ(state["exitStatus"], "0");
+    EXPECT_TRUE(state["ended"].get<bool>()) << "the page does not say that the program ended";
+    EXPECT_FALSE(state["windowShown"].get<bool>()) << "the window is still shown after the program ended";
+    EXPECT_TRUE(state["errors"].empty()) << "the page reported errors: " << state["errors"].dump();
+    EXPECT_EQ(text("#ended-text"), "The program ended with exit status 0.");
+
+    // The end is announced, and the keyboard is on the way back.
+    EXPECT_EQ(text("#announce"), "The program ended with exit status 0.");
+    EXPECT_EQ(stage.focused()["what"], "#again") << "the focus did not move to \"Start it again\"";
+
+    // Ended means ended: no more frames, whatever time passes.
+    const int drawn = state["frames"];
+    stage.advance(10 * kStepMs);
+    EXPECT_EQ(stage.state()["frames"], drawn) << "frames were drawn after the program ended";
+
+    // And the page offers to start it again, from the beginning.
+    stage.ask({{"do", "start-again"}});
+    EXPECT_EQ(stage.title(), GetParam().title);
+    stage.advance(kFrameMs);
+    const Json again = stage.state();
+    EXPECT_TRUE(again["exitStatus"].is_null()) << again.dump();
+    EXPECT_TRUE(again["windowShown"].get<bool>()) << again.dump();
+    EXPECT_GT(again["frames"].get<int>(), 0) << "no frame was drawn after starting again: " << again.dump();
+    if (GetParam().turns) {
+        ASSERT_FALSE(again["turns"].empty()) << again.dump();
+        EXPECT_EQ(again["turns"][0]["degrees"].get<double>(), 0.0)
+            << "it did not start again unturned: " << again.dump();
+    }
+}
+
+// Escape before the program has drawn anything: it ends all the same, and
+// the page says so, whatever frame was due.
+TEST_P(EachProgram, EscapeBeforeTheFirstFrameEndsItAndThePageStaysEnded)
+{
+    stage.open(GetParam().page);
+    stage.title();  // the window is made; no frame drawn, as the clock stands still
+    ASSERT_EQ(stage.state()["frames"], 0) << "a frame was drawn before the clock moved";
+    stage.press("#canvas");
+    stage.key("Escape");
+    stage.advance(4 * kFrameMs);
+    const Json state = stage.state();
+    EXPECT_EQ(state["exitStatus"], "0") << state.dump();
+    EXPECT_EQ(state["state"].get<std::string>(), "ended")
+        << "the page no longer says the program ended: " << state.dump();
+    EXPECT_TRUE(state["ended"].get<bool>()) << state.dump();
+    EXPECT_FALSE(state["windowShown"].get<bool>()) << state.dump();
+}
+
+TEST_P(EachProgram, TheOnScreenEscapeKeyEndsItAsTheKeyboardsDoes)
+{
+    open(GetParam().page);
+    const std::string by = opened.touch ? "touch" : "mouse";
+    stage.press("#escape", by);
+    const Json state = stage.state();
+    EXPECT_EQ(state["exitStatus"], "0") << "after the on-screen Esc, by " << by << ": " << state.dump();
+    EXPECT_TRUE(state["errors"].empty()) << state["errors"].dump();
+}
+
+// Every kind of key but Escape, as the tests name them: letters, digits,
+// space, editing and function keys, arrows, and characters typed with
+// Shift, which must reach the program as themselves ("+", not "=").
+const std::vector<std::string>& keysOtherThanEscape()
+{
+    static const std::vector<std::string> keys = {
+        "a",       "q",         "r",    "z",   "Shift+A", "0",        "9",         "Space",
+        "Enter",   "+",         "-",    "=",   "Shift+1", "Shift+8",  "*",         "Backspace",
+        "Delete",  "Insert",    "Home", "End", "PageUp",  "PageDown", "ArrowLeft", "ArrowRight",
+        "ArrowUp", "ArrowDown", "F1",   "F2",  "F3",      "F4",       "F8",        "F9"};
+    return keys;
+}
+
+TEST_P(EachProgram, OtherKeysAndClicksChangeNothing)
+{
+    open(GetParam().page);
+    stage.press("#canvas");
+    const Image before = stage.picture();
+    const std::vector<double> turnsBefore = turns();
+    for (const std::string& key : keysOtherThanEscape()) {
+        stage.key(key);
+    }
+    for (const char* button : {"left", "middle", "right"}) {
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{225, 225}, {3, 3}}) {
+            stage.ask({{"do", "click"}, {"x", x}, {"y", y}, {"button", button}});
+        }
+    }
+    stage.ask({{"do", "wheel"}});
+
+    // A key that changed something would show in the next frame: one is
+    // drawn before the turn's next step (the first came at 16 ms, the step
+    // comes at 60 ms).
+    stage.advance(kFrameMs);
+    const Image after = stage.picture();
+    EXPECT_TRUE(after == before) << "a key or a click changed the picture: " << keep(before, "before") << ", "
+                                 << keep(after, "after");
+    EXPECT_EQ(turns(), turnsBefore) << "a key or a click turned the teapot";
+    const Json state = stage.state();
+    EXPECT_TRUE(state["exitStatus"].is_null()) << "the program ended: " << state.dump();
+    EXPECT_TRUE(state["windowShown"].get<bool>());
+    EXPECT_TRUE(state["errors"].empty()) << "the page reported errors: " << state["errors"].dump();
+    EXPECT_EQ(stage.focused()["what"], "#canvas") << "a key took the keyboard away from the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, EachProgram, ::testing::Values(kGableshift, kSpinwire), [](const auto& info) {
+    const std::string page = info.param.page;
+    return page.substr(page.rfind('/') + 1, page.rfind('.') - page.rfind('/') - 1);
+});
+
+// --- the keyboard alone ---------------------------------------------------------
+
+// Tab from nothing focused, or back with Shift, at most so many times:
+// the elements the focus reaches, each with its frame, and whether each
+// showed the focus. It stops where the focus leaves the page for the
+// browser's own controls, beyond which engines differ.
+std::vector<std::string> tabThrough(browser::Stage& stage, const std::string& key, int presses)
+{
+    std::vector<std::string> reached;
+    stage.ask({{"do", "blur"}});
+    for (int i = 0; i < presses; ++i) {
+        stage.key(key);
+        const Json focused = stage.focused();
+        if (focused["what"] == "body" && focused["frame"].get<std::string>().empty()) {
+            break;
+        }
+        std::string where = focused["frame"].get<std::string>();
+        where += (where.empty() ? "" : " ") + focused["what"].get<std::string>();
+        if (focused["what"] != "body" && !focused["shown"].get<bool>()) {
+            where += " (focus not shown)";
+        }
+        reached.push_back(where);
+    }
+    return reached;
+}
+
+std::string listed(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items) {
+        text += "\n  " + item;
+    }
+    return text;
+}
+
+const std::vector<std::string>& programPageControls()
+{
+    // (The stage names a link by the first 40 characters of its text.)
+    static const std::vector<std::string> controls = {"a:Viewing and modelling transformations",
+                                                      "a:Português (Brasil) (Esta página em portu",
+                                                      "#escape",
+                                                      "#canvas",
+                                                      "button:450 × 450",
+                                                      "button:900 × 450",
+                                                      "button:450 × 900"};
+    return controls;
+}
+
+TEST_F(Page, AKeyboardAloneReachesEveryControlOfAProgramAndLeavesItsWindow)
+{
+    open(kSpinwire.page);
+    // From the top of the page to its last control, and back.
+    const auto presses = static_cast<int>(programPageControls().size());
+    const std::vector<std::string> forward = tabThrough(stage, "Tab", presses);
+    EXPECT_EQ(forward, programPageControls()) << "Tab reached:" << listed(forward);
+    std::vector<std::string> backward;
+    for (int i = 1; i < presses; ++i) {
+        stage.key("Shift+Tab");
+        backward.push_back(stage.focused()["what"]);
+    }
+    const std::vector<std::string> expected(programPageControls().rbegin() + 1, programPageControls().rend());
+    EXPECT_EQ(backward, expected) << "Shift+Tab reached:" << listed(backward);
+
+    // Enter and Space press a focused button.
+    stage.ask({{"do", "blur"}});
+    for (int i = 1; i < presses; ++i) {
+        stage.key("Tab");
+    }
+    ASSERT_EQ(stage.focused()["what"], "button:900 × 450");
+    stage.key("Enter");
+    EXPECT_EQ(stage.state()["canvas"], Json({{"width", 900}, {"height", 450}})) << "Enter on 900 × 450";
+    stage.key("Shift+Tab");
+    stage.key("Space");
+    EXPECT_EQ(stage.state()["canvas"], Json({{"width", 450}, {"height", 450}})) << "Space on 450 × 450";
+
+    // Back to the window, and Escape ends the program; Enter starts it again.
+    stage.key("Shift+Tab");
+    ASSERT_EQ(stage.focused()["what"], "#canvas");
+    stage.key("Escape");
+    EXPECT_EQ(stage.state()["exitStatus"], "0");
+    ASSERT_EQ(stage.focused()["what"], "#again");
+    // (The page loads anew: the stage waits for it.)
+    stage.ask({{"do", "start-again"}, {"key", "Enter"}});
+    stage.title();
+    stage.advance(kFrameMs);
+    EXPECT_EQ(stage.state()["state"], "running");
+}
+
+TEST_F(Page, KeysGoOnlyToTheWindowThatHasTheFocus)
+{
+    open(kSpinwire.page);
+    // On a button, Escape is the page's, not the program's.
+    stage.press("#sizes button");
+    stage.key("Escape");
+    EXPECT_TRUE(stage.state()["exitStatus"].is_null()) << "Escape on a button ended the program";
+
+    // On an experiment's page, each frame's window is on its own.
+    open("en/turn-first.html", {"programs/gableshift.html", "programs/turn-first.html"});
+    stage.press("#canvas", "mouse", "programs/turn-first.html");
+    stage.key("Escape");
+    EXPECT_EQ(stage.state("programs/turn-first.html")["exitStatus"], "0") << "the changed copy did not end";
+    EXPECT_TRUE(stage.state("programs/gableshift.html")["exitStatus"].is_null()) << "Escape reached the other frame too";
+}
+
+TEST_F(Page, AKeyboardAloneReachesBothFramesOfAnExperiment)
+{
+    open("en/turn-first.html", {"programs/gableshift.html", "programs/turn-first.html"});
+    const std::vector<std::string> reached = tabThrough(stage, "Tab", 30);
+    // In order, among the page's own links and code: every control of each
+    // frame, then the way to the experiment's chapter.
+    std::vector<std::string> expected;
+    for (const std::string frame : {"programs/gableshift.html", "programs/turn-first.html"}) {
+        for (const std::string& control : programPageControls()) {
+            if (control[0] != 'a') {
+                expected.push_back(std::string(frame).append(" ").append(control));
+            }
+        }
+    }
+    expected.emplace_back("a:This experiment in its chapter, Experime");
+    auto at = reached.begin();
+    for (const std::string& control : expected) {
+        at = std::find(at, reached.end(), control);
+        ASSERT_NE(at, reached.end()) << "Tab did not reach \"" << control
+                                     << "\" in order; it reached:" << listed(reached);
+    }
+    for (const std::string& where : reached) {
+        EXPECT_EQ(where.find("(focus not shown)"), std::string::npos) << where;
+    }
+}
+
+// --- narrow screens, touch, and zoom ------------------------------------------------
+
+struct Screen {
+    const char* name;
+    View view;
+    friend void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
+};
+
+class EachScreen : public Page, public ::testing::WithParamInterface<Screen> {
+protected:
+    // Shown whole, left to right, on the screen: measured where the page
+    // has it, unscrolled, so that one past the right edge is not brought
+    // into view to be measured.
+    void expectOnScreen(const std::string& selector, const std::string& frame = "")
+    {
+        const Json where = stage.ask({{"do", "box"}, {"selector", selector}, {"frame", frame}, {"scroll", false}});
+        const double left = where["pageX"];
+        const double width = opened.view.width;
+        EXPECT_GE(left, 0) << selector << " in " << frame << " starts left of the screen";
+        EXPECT_LE(left + where["width"].get<double>(), width + 0.5)
+            << selector << " in " << frame << " reaches past the screen's right edge, " << width << ": "
+            << where.dump();
+        EXPECT_GT(where["width"].get<double>(), 0) << selector << " in " << frame << " is not shown";
+    }
+
+    void expectNoOverflow(const std::string& when)
+    {
+        EXPECT_EQ(stage.ask({{"do", "overflow"}})["pixels"], 0) << "the page is wider than the screen " << when;
+    }
+};
+
+TEST_P(EachScreen, AProgramFitsAndIsReshapedAndEndedThere)
+{
+    open(kSpinwire.page, {}, GetParam().view);
+    expectNoOverflow("when opened");
+    // Scaled to fit, the program keeps its 450 x 450 pixels.
+    expectOnScreen("#window");
+    EXPECT_EQ(stage.state()["canvas"], Json({{"width", 450}, {"height", 450}}));
+    for (const char* control : {"#escape", "#grip", "#sizes button:nth-of-type(3)"}) {
+        expectOnScreen(control);
+    }
+
+    const std::size_t messages = stage.state()["messages"].size();
+    const std::string tap = opened.view.touch ? "touch" : "mouse";
+    // A touch on the picture is the page's, to scroll it: the program has
+    // no mouse callback, and the browser has nothing to say about it.
+    stage.press("#canvas", tap);
+    stage.resize(300, 200, pointer());
+    // Growing, the window must not take the page with it: the page stays
+    // where it was while the grip is dragged. (Shrinking, it may have to
+    // scroll back, as the page grows shorter.)
+    const Json larger = stage.resize(300, 250, pointer());
+    EXPECT_EQ(larger["scrolledBy"], 0) << "the page scrolled while the grip was dragged by " << pointer();
+    expectOnScreen("#window");
+    stage.press("#sizes button:nth-of-type(2)", tap);
+    EXPECT_EQ(stage.state()["canvas"], Json({{"width", 900}, {"height", 450}}));
+    expectOnScreen("#window");
+    expectNoOverflow("at 900 x 450");
+
+    stage.press("#escape", tap);
+    const Json state = stage.state();
+    EXPECT_EQ(state["exitStatus"], "0") << state.dump();
+    EXPECT_EQ(state["messages"].size(), messages)
+        << "the browser said something while it was used: " << state["messages"].dump();
+    EXPECT_TRUE(state["errors"].empty()) << state["errors"].dump();
+}
+
+TEST_P(EachScreen, BothFramesOfAnExperimentAreSeenReshapedAndEnded)
+{
+    const std::vector<std::string> frames = {"programs/spinwire.html", "programs/wide-lens.html"};
+    open("en/wide-lens.html", frames, GetParam().view);
+    expectNoOverflow("when opened");
+    const std::string tap = opened.view.touch ? "touch" : "mouse";
+    for (const std::string& frame : frames) {
+        SCOPED_TRACE(frame);
+        expectOnScreen("#window", frame);
+        stage.press("#sizes button:nth-of-type(2)", tap, frame);
+        EXPECT_EQ(stage.state(frame)["canvas"], Json({{"width", 900}, {"height", 450}}));
+        expectOnScreen("#window", frame);
+        expectOnScreen("#escape", frame);
+        expectNoOverflow("with " + frame + " at 900 x 450");
+        stage.press("#escape", tap, frame);
+        EXPECT_EQ(stage.state(frame)["exitStatus"], "0");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EachScreen,
+                         ::testing::Values(Screen{"phone", {390, 844, true}}, Screen{"tablet", {820, 1180, true}},
+                                           Screen{"zoom200", {640, 600, false}}, Screen{"zoom400", {320, 300, false}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- an experiment's frames follow their windows ----------------------------------------
+
+TEST_F(Page, AnExperimentsFramesFollowTheirWindowsWiderAndNarrower)
+{
+    const std::vector<std::string> frames = {"programs/spinwire.html", "programs/wide-lens.html"};
+    open("en/wide-lens.html", frames);
+    for (const std::string& frame : frames) {
+        SCOPED_TRACE(frame);
+        const std::string iframe = std::string("iframe[src=\"") + frame + "\"]";
+        // The frame as the page fits it to its window once the program
+        // runs: as tall as what it holds.
+        const auto settled = [&](const Json& seen) {
+            return std::abs(seen[0]["height"].get<double>() - std::ceil(seen[1]["height"].get<double>())) <= 1;
+        };
+        const Json square = eventually([&] { return Json::array({box(iframe), box("#program", frame)}); }, settled)[0];
+        for (const auto& size : std::vector<std::pair<int, int>>{{900, 450}, {450, 900}, {450, 450}}) {
+            const int width = size.first;
+            const int height = size.second;
+            stage.resize(width, height, "button", frame);
+            stage.advance(kFrameMs);
+            // The frame hears of the new size, then the page fits the
+            // frame to it, then the window is laid out in the new frame.
+            const auto fits = [&](const Json& seen) {
+                const Json& client = seen[0];
+                const Json& around = seen[1];
+                const bool back = width != 450 || height != 450 || around == square;
+                return back && client["width"] == width && client["height"] == height &&
+                       client["x"].get<double>() + width <= around["x"].get<double>() + around["width"].get<double>() &&
+                       client["y"].get<double>() + height <= around["y"].get<double>() + around["height"].get<double>();
+            };
+            const Json seen = eventually([&] { return Json::array({box("#client", frame), box(iframe)}); }, fits);
+            const Json& client = seen[0];
+            const Json& around = seen[1];
+            // The whole window shows, unscaled, inside its frame.
+            EXPECT_EQ(client["width"], width) << "at " << width << " x " << height;
+            EXPECT_EQ(client["height"], height) << "at " << width << " x " << height;
+            EXPECT_LE(client["x"].get<double>() + width, around["x"].get<double>() + around["width"].get<double>())
+                << "the window is cut off at the frame's right edge at " << width << " x " << height;
+            EXPECT_LE(client["y"].get<double>() + height, around["y"].get<double>() + around["height"].get<double>())
+                << "the window is cut off at the frame's bottom at " << width << " x " << height;
+            if (width == 450 && height == 450) {
+                EXPECT_EQ(around["width"], square["width"]) << "the frame did not narrow again: " << around.dump();
+                EXPECT_EQ(around["height"], square["height"]) << "the frame did not shorten again: " << around.dump();
+            }
+        }
+    }
+    const Image picture = stage.picture("programs/wide-lens.html");
+    EXPECT_GT(count(picture, xstage::kBlack), 0u) << keep(picture, "wide-lens-frame");
+}
+
+// A window's grip let go outside the frame of the notes that holds it: the
+// window follows it there and stops where it is let go. And where the
+// release is lost (the page never hears it), a pointer that comes back
+// over the window later, with nothing pressed, moves nothing.
+TEST_F(Page, AGripLetGoOutsideItsFrameOrWhereThePageCannotHearItLetsGoOfTheWindow)
+{
+    const std::string frame = "programs/spinwire.html";
+    open("en/wide-lens.html", {frame, "programs/wide-lens.html"});
+    const auto dragAndComeBack = [&](bool release) {
+        const Json around = box(std::string("iframe[src=\"") + frame + "\"]");
+        const Json grip = box("#grip", frame);
+        const double outsideX = around["x"].get<double>() - 30;
+        ASSERT_GT(outsideX, 5) << "no room left of the frame to let go in: " << around.dump();
+        const double y = grip["y"].get<double>() + grip["height"].get<double>() / 2;
+        const int before = stage.state(frame)["canvas"]["width"];
+        stage.ask({{"do", "drag"}, {"from", "#grip"}, {"to", {outsideX, y}}, {"release", release}, {"frame", frame}});
+        const Json letGo = stage.state(frame)["canvas"];
+        EXPECT_LT(letGo["width"].get<int>(), before) << "the window did not follow the grip: " << letGo.dump();
+
+        const Json title = box("#title", frame);
+        stage.ask({{"do", "hover"},
+                   {"to",
+                    {title["x"].get<double>() + title["width"].get<double>() / 2,
+                     title["y"].get<double>() + title["height"].get<double>() / 2}}});
+        EXPECT_EQ(stage.state(frame)["canvas"], letGo)
+            << "the window went on following the pointer after the grip was let go "
+            << (release ? "outside its frame" : "where the page could not hear it");
+    };
+    dragAndComeBack(true);
+    stage.resize(450, 450, "button", frame);
+    // Only Chromium's DevTools protocol can press a mouse and never release it.
+    if (engineName == "chromium") {
+        dragAndComeBack(false);
+    }
+}
+
+// --- every state said on the page -----------------------------------------------------
+
+TEST_F(Page, OpenedFromDiskThePageSaysHowToServeIt)
+{
+    stage.open(kGableshift.page, {}, {{"from", "file"}});
+    const Json state = stage.ask({{"do", "wait"}, {"for", "running"}});
+    ASSERT_EQ(state["state"], "failed") << state.dump();
+    const std::string said = state["failure"];
+    for (const char* part : {"scripts/web", "python3 -m http.server", "from a web server"}) {
+        EXPECT_TRUE(contains(said, part)) << "the page does not say \"" << part << "\"; it says: " << said;
+    }
+    EXPECT_FALSE(state["windowShown"].get<bool>());
+}
+
+TEST_F(Page, WithoutWebGLThePageSaysSoWithTheReasonAndStops)
+{
+    stage.open(kSpinwire.page, {}, {{"noWebGL", true}});
+    const Json state = stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", ""}});
+    ASSERT_EQ(state["state"], "failed") << state.dump();
+    const std::string said = state["failure"];
+    // The browser's reason where it gives one; WebKitGTK, with WebGL turned
+    // off, has none to give: it offers no WebGL at all.
+    EXPECT_TRUE(contains(said, "The browser's reason: “") || contains(said, "This browser offers no WebGL")) << said;
+    // Stopped: no loop of errors, however long it stays open, and the
+    // program gone no further than its window (the turn's first step is
+    // armed after it).
+    stage.advance(4000);
+    const Json later = stage.state();
+    EXPECT_TRUE(later["errors"].empty()) << later["errors"].dump();
+    EXPECT_LE(later["messages"].size(), 8u) << later["messages"].dump();
+    EXPECT_TRUE(later["timers"].empty()) << "the program went on past its window: " << later["timers"].dump();
+}
+
+TEST_F(Page, AFailedDownloadSaysWhichFile)
+{
+    for (const char* file : {"gableshift.wasm", "gableshift.js"}) {
+        stage.open(kGableshift.page, {}, {{"missing", {std::string("programs/") + file}}});
+        const Json state = stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", ""}});
+        ASSERT_EQ(state["state"], "failed") << file << " missing: " << state.dump();
+        const std::string said = state["failure"];
+        EXPECT_TRUE(contains(said, file)) << said;
+        EXPECT_TRUE(contains(said, "404")) << said;
+    }
+}
+
+// The program's files are held by the server until the test lets them go:
+// the page is seen while they come, however fast the machine.
+TEST_F(Page, WhileTheProgramLoadsThePageSaysSoAndAReshapeMeanwhileIsKept)
+{
+    stage.open(kGableshift.page, {}, {{"clock", "running"}, {"holdPrograms", {kGableshift.page}}});
+    Json state = stage.state();
+    EXPECT_EQ(state["state"], "loading") << state.dump();
+    EXPECT_TRUE(state["loadingShown"].get<bool>()) << "no loading note while the program loads";
+    EXPECT_TRUE(contains(text("#status"), "Loading gableshift")) << text("#status");
+    // The user reshapes the window before the program starts.
+    stage.press("#sizes button:nth-of-type(2)");
+    EXPECT_EQ(stage.state()["state"], "loading");
+    stage.ask({{"do", "release"}});
+    state = stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", ""}});
+    ASSERT_EQ(state["state"], "running") << state.dump();
+    EXPECT_FALSE(stage.state()["loadingShown"].get<bool>()) << "the loading note stays after the first frame";
+    EXPECT_EQ(stage.state()["canvas"], Json({{"width", 900}, {"height", 450}}));
+    EXPECT_EQ(text("#size"), "now 900 × 450");
+    const Image picture = stage.picture();
+    house::checkEachElementShowsWhereItsTransformationPutsIt(picture);
+}
+
+// --- the site: the notes in both languages, around the programs ------------
+
+// The site's pages, as the build wrote them: the languages, and in each
+// language its contents, its chapters, its experiments' pages, and in its
+// programs/ a program's page for each program and each experiment. (Their links,
+// words and languages, which no engine can change, are checked once, on
+// the files: web.site.)
+std::vector<std::string> sitePages()
+{
+    std::vector<std::string> pages = {"index.html"};
+    for (const char* language : {"en", "pt-BR"}) {
+        std::vector<std::string> found;
+        const std::string folder = std::string(SITE_PATH) + "/" + language;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.path().extension() == ".html") {
+                found.push_back(language + std::string("/") + entry.path().lexically_relative(folder).string());
+            }
+        }
+        std::sort(found.begin(), found.end());
+        pages.insert(pages.end(), found.begin(), found.end());
+    }
+    return pages;
+}
+
+// The engine that checks every page with axe-core, and the pages, one of
+// each kind, that the others check: their markup is the same in every
+// engine, but what each engine makes of it for a screen reader may not be.
+const char* const kAxeOnEveryPage = "chromium";
+const std::set<std::string>& axeInEveryEngine()
+{
+    static const std::set<std::string> pages = {"index.html", "pt-BR/index.html", "en/projection.html",
+                                                "pt-BR/wide-lens.html", "en/programs/turn-first.html"};
+    return pages;
+}
+
+// What the browser said of the page that is an error.
+std::vector<std::string> errorsSaid(const Json& messages)
+{
+    std::vector<std::string> errors;
+    for (const Json& message : messages) {
+        const std::string said = message;
+        for (const char* kind : {"console.error", "page error", "browser error", "CONSOLE JS ERROR"}) {
+            if (said.rfind(kind, 0) == 0) {
+                errors.push_back(said);
+            }
+        }
+    }
+    return errors;
+}
+
+class EachSitePage : public Page, public ::testing::WithParamInterface<std::string> {
+protected:
+    // The program pages already started in this engine: each starts once,
+    // wherever it is met first, alone or in a frame of the notes; where
+    // it is met again, its program's files are held, and it is laid out
+    // as it loads.
+    static std::set<std::string> started;
+};
+std::set<std::string> EachSitePage::started;
+
+TEST_P(EachSitePage, IsLaidOutOnAPhoneWithItsMathsAndNoErrorAndEachOfItsProgramsDraws)
+{
+    const std::string& page = GetParam();
+    const std::string folder = page.substr(0, page.rfind('/') + 1);
+    // On a phone's screen, where whatever is too wide for the column shows:
+    // the page must still fit, its wide equations scrolling on their own.
+    // One browser context for every page of the site.
+    stage.open(page, View{390, 844, false}, {{"clock", "running"}, {"holdPrograms", started}, {"reuse", true}});
+    const Json checked = stage.ask({{"do", "layout-check"}});
+    EXPECT_TRUE(checked["problems"].empty()) << page << ":\n" << checked["problems"].dump(2);
+
+    // A program's page has a state; the notes' pages do not.
+    const bool programPage =
+        stage.ask({{"do", "attribute"}, {"selector", "body"}, {"name", "data-state"}})["value"].is_string();
+    if (programPage && started.insert(page).second) {
+        const Json state = stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", ""}});
+        EXPECT_EQ(state["state"], "running") << page << ": " << state.dump();
+        EXPECT_FALSE(state["firstFrameAt"].is_null()) << page << " drew nothing";
+    }
+    // Every program in the text that has not run yet draws, once scrolled to.
+    for (std::size_t i = 0; i < checked["frames"].size(); ++i) {
+        if (!started.insert(folder + checked["frames"][i].get<std::string>()).second) {
+            continue;
+        }
+        const std::string frame = "#" + std::to_string(i);
+        stage.ask({{"do", "reveal-frame"}, {"index", i}});
+        const Json state = stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", frame}});
+        EXPECT_EQ(state["state"], "running") << page << ", frame " << i << ": " << state.dump();
+        EXPECT_FALSE(state["firstFrameAt"].is_null()) << page << ", frame " << i << " drew nothing";
+    }
+
+    // With its programs drawn and its frames fitted to them: still no wider
+    // than the screen, and nothing gone wrong, in the page or its frames.
+    const Json after = stage.ask({{"do", "layout-check"}});
+    EXPECT_EQ(after["overflow"], 0) << page << " is wider than a phone's screen";
+    EXPECT_TRUE(after["errors"].empty()) << page << ": " << after["errors"].dump(2);
+    EXPECT_EQ(errorsSaid(after["messages"]), std::vector<std::string>{}) << page;
+    if (engineName == kAxeOnEveryPage || axeInEveryEngine().count(page) > 0) {
+        const Json violations = stage.ask({{"do", "axe"}}, std::chrono::seconds(120))["violations"];
+        EXPECT_TRUE(violations.empty()) << page << ": " << violations.dump(2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Site, EachSitePage, ::testing::ValuesIn(sitePages()), [](const auto& info) {
+    std::string name = info.param.substr(0, info.param.rfind('.'));
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
+    return name;
+});
+
+// The language switch of a page of the notes leads to the same section in
+// the other language.
+TEST_F(Page, TheLanguageSwitchKeepsTheReadersSection)
+{
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"en/projection.html#orthographic-projection", "pt-BR/projection.html#orthographic-projection"},
+             {"pt-BR/the-viewport.html#the-viewport", "en/the-viewport.html#the-viewport"}}) {
+        stage.open(from, {}, {{"clock", "running"}, {"reuse", true}});
+        const std::string address = stage.ask({{"do", "follow-link"}, {"selector", "a.language"}})["address"];
+        EXPECT_TRUE(address.size() >= to.size() && address.compare(address.size() - to.size(), to.size(), to) == 0)
+            << "the switch on " << from << " led to " << address << ", not to " << to;
+    }
+}
+
+// The site's first page offers the reader's own language first, as the
+// browser names the reader's languages.
+TEST_F(Page, TheIndexOffersTheReadersLanguageFirst)
+{
+    struct Reader {
+        std::vector<std::string> languages;
+        std::string first;
+    };
+    for (const Reader& reader : std::vector<Reader>{{{"pt-BR", "pt", "en"}, "pt-BR"},
+                                                    {{"pt"}, "pt-BR"},
+                                                    {{"en-GB", "en"}, "en"},
+                                                    {{"fr-FR", "pt-PT", "en"}, "pt-BR"},
+                                                    {{"de"}, "en"}}) {
+        stage.open("index.html", {}, {{"clock", "running"}, {"languages", reader.languages}, {"reuse", true}});
+        const Json first =
+            stage.ask({{"do", "attribute"}, {"selector", "#languages li"}, {"name", "data-language"}})["value"];
+        EXPECT_EQ(first, reader.first) << "for a reader of " << Json(reader.languages).dump();
+    }
+}
+
+// --- gableshift -------------------------------------------------------------
+
+struct Shape {
+    int width, height;
+    const char* by;
+    friend void PrintTo(const Shape& shape, std::ostream* out)
+    {
+        *out << shape.width << " x " << shape.height << " by " << shape.by;
+    }
+};
+
+class HouseShapes : public Page, public ::testing::WithParamInterface<Shape> {};
+
+TEST_P(HouseShapes, ShowsEachElementWhereItsTransformationPutsIt)
+{
+    const Shape shape = GetParam();
+    open(kGableshift.page);
+    // A finger where the engine has no pen.
+    const std::string by = shape.by == std::string("pen") && !opened.pen ? "touch" : shape.by;
+    Image picture = stage.picture();
+    if (shape.width != 450 || shape.height != 450) {
+        picture = resized(shape.width, shape.height, by);
+    }
+    ASSERT_EQ(picture.width, shape.width);
+    ASSERT_EQ(picture.height, shape.height);
+    house::checkEachElementShowsWhereItsTransformationPutsIt(picture);
+    if (shape.width == 450 && shape.height == 450) {
+        house::checkTurnedWindowsCornerRisesAboveTheBodyAgainstTheBackground(picture);
+        house::checkWindowCrossStaysAxisAlignedWhereTheUnturnedWindowWouldBe(picture);
+        house::checkRoofApexIsOnTheCentreLineAbout320PixelsUp(picture);
+    }
+    expectNoPageErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HouseShapes,
+                         ::testing::Values(Shape{450, 450, "button"}, Shape{900, 450, "button"},
+                                           Shape{450, 900, "button"}, Shape{600, 300, "mouse"}, Shape{310, 520, "pen"}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "by" +
+                                    info.param.by;
+                         });
+
+// --- spinwire -----------------------------------------------------------------
+
+// The teapot's measures over three steps of the turn (teapot.h).
+teapot::Measured teapotOn(browser::Stage& stage, const std::string& frame = "")
+{
+    teapot::Measured measured;
+    for (int i = 0; i < 3; ++i) {
+        stage.advance(kStepMs);
+        measured.add(stage.picture(frame));
+    }
+    return measured;
+}
+
+TEST_F(Page, TeapotsFirstFrameIsUnturnedAndMatchesTheDesktopsFirstFrame)
+{
+    open(kSpinwire.page);
+    const std::vector<double> drawn = turns();
+    ASSERT_FALSE(drawn.empty()) << "no frame was drawn";
+    EXPECT_EQ(drawn.front(), 0.0) << "the first frame is turned";
+    std::vector<Image> web = {stage.picture()};
+    std::string other;
+    EXPECT_TRUE(teapot::onlyBlackAndWhite(web[0], &other)) << "found " << other << "; " << keep(web[0], "web");
+
+    // The desktop program's first frame, as its window test sees it.
+    xstage::ProgramWindow desktop{SPINWIRE_PATH};
+    const Image native = desktop.waitForPicture(teapot::hasFrame);
+    ASSERT_TRUE(teapot::hasFrame(native)) << "the desktop program drew no frame; " << desktop.output();
+
+    // That picture is taken from outside the program, so it may already be
+    // a step or two on. The browser's frames of the first steps: the one of
+    // the same turn is the one that agrees best, pixel for pixel, since a
+    // degree's turn moves most lines by a pixel or more.
+    for (int step = 1; step <= 3; ++step) {
+        stage.advance(kStepMs);
+        web.push_back(stage.picture());
+    }
+    std::size_t same = 0;
+    for (std::size_t i = 1; i < web.size(); ++i) {
+        if (teapot::lineAgreement(web[i], native, 0) > teapot::lineAgreement(web[same], native, 0)) {
+            same = i;
+        }
+    }
+    const double exact = teapot::lineAgreement(web[same], native, 0);
+    const double withinOne = teapot::lineAgreement(web[same], native, 1);
+    EXPECT_GE(withinOne, 0.95) << "only " << withinOne * 100
+                               << " % of the line pixels lie within a pixel of the other picture's, at " << same
+                               << " degrees; " << keep(web[same], "web") << ", " << keep(native, "desktop");
+    EXPECT_GE(exact, 0.95) << "only " << exact * 100 << " % of the line pixels are the other picture's, at " << same
+                           << " degrees; " << keep(web[same], "web") << ", " << keep(native, "desktop");
+}
+
+TEST_F(Page, TeapotTurnsOneDegreeAStepNeverSoonerThanEvery60Ms)
+{
+    open(kSpinwire.page);
+    // Time moves a few milliseconds at a time, so that a frame drawn early
+    // would be seen.
+    const int elapsed = 20 * kStepMs;
+    for (int ms = 0; ms < elapsed; ms += 4) {
+        stage.advance(4);
+    }
+    const Json state = stage.state();
+    const Json& drawn = state["turns"];
+    const Json& timers = state["timers"];
+
+    // Every step is one timer of 60 ms, each armed when the last one fired,
+    // and the turn drawn after the n-th is n degrees: no step skipped, none
+    // early.
+    ASSERT_GE(timers.size(), 10u) << "the turn stopped: " << state.dump();
+    for (std::size_t i = 0; i + 1 < timers.size(); ++i) {
+        const double armed = timers[i]["armedAt"];
+        const double fired = timers[i]["firedAt"];
+        EXPECT_GE(fired - armed, kStepMs) << "step " << i + 1 << " came early: " << state.dump();
+        EXPECT_EQ(timers[i + 1]["armedAt"].get<double>(), fired)
+            << "step " << i + 2 << " was not armed by step " << i + 1 << ": " << state.dump();
+    }
+    ASSERT_FALSE(drawn.empty());
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+        EXPECT_EQ(drawn[k]["degrees"].get<double>(), static_cast<double>(k)) << "frame " << k << ": " << state.dump();
+        if (k > 0 && k <= timers.size()) {
+            EXPECT_GE(drawn[k]["at"].get<double>(), timers[k - 1]["firedAt"].get<double>())
+                << "turn " << k << " was drawn before its step: " << state.dump();
+        }
+    }
+    // Each step that has fired long enough ago has been drawn.
+    EXPECT_GE(drawn.size() + 1, timers.size()) << state.dump();
+}
+
+class TeapotShapes : public Page, public ::testing::WithParamInterface<teapot::Resize> {};
+
+TEST_P(TeapotShapes, ScalesWithTheHeightAndIsNeverStretched)
+{
+    const teapot::Resize shape = GetParam();
+    open(kSpinwire.page);
+    const teapot::Measured square = teapotOn(stage);
+    stage.resize(shape.width, shape.height, "button");
+    const teapot::Measured resized = teapotOn(stage);
+    // The same figures as the window test's.
+    teapot::checkResized(square, resized, shape.width, shape.height, shape.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resized, TeapotShapes,
+                         ::testing::Values(teapot::Resize{900, 450, 1.0}, teapot::Resize{450, 900, 2.0}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+// --- the experiments --------------------------------------------------------
+
+// Each experiment of the table (experiments/experiments.json), on its own
+// program's page, checked as the desktop's are: against the notes of each
+// language.
+class EachExperiment : public Page, public ::testing::WithParamInterface<experiments::Experiment> {
+public:
+    // (Public, for the test to name them among the checks.)
+    std::string pageOf(const std::string& name) { return "en/programs/" + name + ".html"; }
+
+    // The house's experiments that its first picture shows.
+    void firstPicture(const experiments::Experiment& experiment)
+    {
+        open(pageOf(experiment.name));
+        const Image picture = stage.picture();
+        for (const predictions::Said& said : predictions::said(experiment.name)) {
+            predictions::checkFirstPicture(experiment.name, picture, said);
+        }
+    }
+
+    void everySize(const experiments::Experiment& experiment)
+    {
+        open(pageOf(experiment.name));
+        predictions::checkProjectionSelected(stage.picture());
+        predictions::checkProjectionSelected(resized(900, 450));
+        predictions::checkProjectionSelected(resized(450, 900));
+    }
+
+    void afterTheOverflow(const experiments::Experiment& experiment)
+    {
+        open(pageOf(experiment.name));
+        // A redraw every 100 ms: past the one at which the stack overflows.
+        for (int ms = 0; ms < 40 * 100; ms += 100) {
+            stage.advance(100);
+        }
+        const std::string printed = text("#output");
+        for (const predictions::Said& said : predictions::said(experiment.name)) {
+            predictions::checkStackOverflowPrinted(printed + "\n", said);
+            predictions::checkStackOverflow(stage.picture(), said);
+        }
+    }
+
+    void printed(const experiments::Experiment& experiment)
+    {
+        open(pageOf(experiment.name));
+        const std::string printed = text("#output") + "\n";
+        const std::vector<predictions::Said> said = predictions::said(experiment.name);
+        const std::vector<std::string> blocks = predictions::printed(experiment.name);
+        for (std::size_t i = 0; i < said.size(); ++i) {
+            predictions::checkPrintedMatrix(printed, said[i], blocks[i]);
+        }
+    }
+
+    void squareThenWide(const experiments::Experiment& experiment)
+    {
+        open(pageOf(experiment.name));
+        const teapot::Measured square = teapotOn(stage);
+        stage.resize(900, 450, "button");
+        const teapot::Measured wide = teapotOn(stage);
+        for (const predictions::Said& said : predictions::said(experiment.name)) {
+            predictions::checkFixedAspect(square, wide, said);
+        }
+    }
+
+    void besideTheOriginal(const experiments::Experiment& experiment)
+    {
+        open(kSpinwire.page);
+        const teapot::Measured original = teapotOn(stage);
+        open(pageOf(experiment.name));
+        const teapot::Measured changed = teapotOn(stage);
+        for (const predictions::Said& said : predictions::said(experiment.name)) {
+            predictions::checkBesideTheOriginal(experiment.name, original, changed, said);
+        }
+    }
+
+    void wideThenNarrow(const experiments::Experiment& experiment)
+    {
+        open(pageOf(experiment.name));
+        stage.resize(900, 450, "button");
+        const teapot::Measured wide = teapotOn(stage);
+        for (const predictions::Said& said : predictions::said("wide-lens")) {
+            predictions::checkIntegerAspectWide(wide, said);
+        }
+        const predictions::Said said = predictions::said(experiment.name).front();
+        for (const auto& size :
+             std::vector<std::pair<int, int>>{{static_cast<int>(said[0]), static_cast<int>(said[1])}, {333, 517}}) {
+            const std::size_t before = turns().size();
+            stage.resize(size.first, size.second, "mouse");
+            stage.advance(kStepMs);
+            // A blank canvas is also what no frame looks like: the frames the
+            // program drew at this size are counted by the turns it set.
+            ASSERT_GT(turns().size(), before) << "no frame was drawn at " << size.first << " x " << size.second;
+            for (const predictions::Said& each : predictions::said(experiment.name)) {
+                predictions::checkIntegerAspectNarrow(stage.picture(), each);
+            }
+        }
+    }
+};
+
+TEST_P(EachExperiment, ShowsWhatTheNotesSayInEveryLanguage)
+{
+    const experiments::Experiment& experiment = GetParam();
+    using Check = void (EachExperiment::*)(const experiments::Experiment&);
+    const std::vector<std::pair<std::string, Check>> checks = {
+        {"first-picture", &EachExperiment::firstPicture},
+        {"every-size", &EachExperiment::everySize},
+        {"after-the-overflow", &EachExperiment::afterTheOverflow},
+        {"printed", &EachExperiment::printed},
+        {"square-then-wide", &EachExperiment::squareThenWide},
+        {"beside-the-original", &EachExperiment::besideTheOriginal},
+        {"wide-then-narrow", &EachExperiment::wideThenNarrow}};
+    const auto found = std::find_if(checks.begin(), checks.end(),
+                                    [&](const auto& each) { return each.first == experiment.check; });
+    ASSERT_NE(found, checks.end()) << "experiments.json gives " << experiment.name << " the check \""
+                                   << experiment.check << "\", which this test does not know";
+    (this->*found->second)(experiment);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EachExperiment, ::testing::ValuesIn(experiments::table()), [](const auto& info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
+
+// Each experiment's page runs the program as it is beside the changed copy,
+// under the notes' words for the change.
+TEST_F(Page, AnExperimentsPageRunsTheProgramBesideItsChangedCopy)
+{
+    open("en/turn-first.html", {"programs/gableshift.html", "programs/turn-first.html"});
+    const std::string words = text("main");
+    // The notes' lines, joined where they break them, as the page shows them.
+    for (const char* notes :
+         {"1. Rotate first, then translate\n", "glRotatef(30.0f, 0.0f, 0.0f, 1.0f);   // new",
+          "Its centre, (0, −5) in its own coordinates, goes to (10, −5)", "the body's centre lands at (11.16, 0.67)"}) {
+        EXPECT_TRUE(contains(words, notes)) << "the page does not say \"" << notes << "\"; it says:\n" << words;
+    }
+    for (const char* frame : {"programs/gableshift.html", "programs/turn-first.html"}) {
+        EXPECT_EQ(stage.title(frame), kGableshift.title) << frame;
+        const Image picture = stage.picture(frame);
+        EXPECT_GT(count(picture, house::kBlue), 0u) << frame << " drew no house; " << keep(picture, frame);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--engine=", 9) == 0) {
+            engineName = argv[i] + 9;
+        }
+    }
+    std::cout << "The pages in " << engineName << ".\n";
+    ::testing::AddGlobalTestEnvironment(new EndTheStage);
+    return RUN_ALL_TESTS();
+}
