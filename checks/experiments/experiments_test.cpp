@@ -176,13 +176,11 @@ TEST_P(EachExperiment, ShowsWhatTheNotesSayInEveryLanguage)
     const Experiment& experiment = GetParam();
     using Check = void (*)(const Experiment&);
     const std::vector<std::pair<std::string, Check>> checks = {
-        {"first-picture", firstPicture},     {"after-the-overflow", afterTheOverflow},
-        {"every-size", everySize},           {"square-then-wide", squareThenWide},
-        {"beside-the-original", besideTheOriginal}, {"printed", printed},
+        {"first-picture", firstPicture},      {"after-the-overflow", afterTheOverflow},   {"every-size", everySize},
+        {"square-then-wide", squareThenWide}, {"beside-the-original", besideTheOriginal}, {"printed", printed},
         {"wide-then-narrow", wideThenNarrow}};
-    const auto found = std::find_if(checks.begin(), checks.end(), [&](const auto& each) {
-        return each.first == experiment.check;
-    });
+    const auto found =
+        std::find_if(checks.begin(), checks.end(), [&](const auto& each) { return each.first == experiment.check; });
     ASSERT_NE(found, checks.end()) << "experiments.json gives " << experiment.name << " the check \""
                                    << experiment.check << "\", which this test does not know";
     found->second(experiment);

@@ -49,8 +49,9 @@ std::vector<std::string> codeBlocks(const std::string& text);
 std::vector<double> numbers(const std::string& text, char decimal);
 
 // The section of the experiment that links its change,
-// experiments/NAME/NAME.change; throws, naming the experiment and the
-// notes, if there is not exactly one.
+// experiments/NAME/NAME.change, among the sections given (which must
+// outlive it); throws, naming the experiment and the notes, if there is not
+// exactly one.
 const Section& experiment(const std::vector<Section>& sections, const std::string& name, const std::string& where);
 
 // The numbers of the one paragraph of a section that begins as the

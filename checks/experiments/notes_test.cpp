@@ -7,6 +7,7 @@
 // place in the lists of them.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -85,8 +86,7 @@ TEST(Notes, EveryLanguageHasTheSameChaptersWithTheSameSectionsNumbersAndCode)
             const std::vector<notes::Section>& ours = english.sections[file];
             const std::vector<notes::Section>& theirs = translation.sections[file];
             ASSERT_EQ(theirs.size(), ours.size()) << theirs.front().where << " has " << theirs.size() - 1
-                                                  << " sections; " << ours.front().where << " has "
-                                                  << ours.size() - 1;
+                                                  << " sections; " << ours.front().where << " has " << ours.size() - 1;
             for (std::size_t i = 0; i < ours.size(); ++i) {
                 const notes::Section& a = ours[i];
                 const notes::Section& b = theirs[i];
@@ -109,8 +109,8 @@ TEST(Notes, EachExperimentHasOnePredictionInEveryLanguageAndTheyAgree)
         std::vector<std::string> where;
         for (const notes::Language& language : notes::languages()) {
             try {
-                const notes::Section& section =
-                    notes::experiment(notes::allSections(language), experiment.name, "docs/" + language.name);
+                const std::vector<notes::Section> sections = notes::allSections(language);
+                const notes::Section& section = notes::experiment(sections, experiment.name, "docs/" + language.name);
                 predictions.push_back(notes::prediction(section, language));
                 where.push_back(section.where);
             } catch (const std::exception& error) {
@@ -121,6 +121,64 @@ TEST(Notes, EachExperimentHasOnePredictionInEveryLanguageAndTheyAgree)
             const std::string difference = firstDifference(predictions.front(), predictions[i]);
             EXPECT_TRUE(difference.empty()) << experiment.name << "'s prediction in " << where[i] << " against "
                                             << where.front() << ": " << difference;
+        }
+    }
+}
+
+// A heading's anchor as GitHub makes it in a file: lower case, without
+// punctuation, spaces as hyphens. (Letters beyond ASCII are kept as they
+// are: no heading of the notes begins with an accented capital.)
+std::string anchorOf(const std::string& heading)
+{
+    std::string anchor;
+    for (const char c : heading) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 || std::isalnum(byte) != 0 || c == '-' || c == '_') {
+            anchor += static_cast<char>(std::tolower(byte));
+        } else if (c == ' ') {
+            anchor += '-';
+        }
+    }
+    return anchor;
+}
+
+// The links from one file of the notes to another, or to a section of one,
+// lead there as the repository shows the files, as well as on the site.
+TEST(Notes, EveryLinkBetweenChaptersLeadsToAFileAndItsSection)
+{
+    for (const notes::Language& language : notes::languages()) {
+        for (const std::string& file : notes::files(language)) {
+            const std::string text = notes::read(language.folder + "/" + file);
+            std::size_t at = 0;
+            int links = 0;
+            while ((at = text.find("](", at)) != std::string::npos) {
+                const std::size_t end = text.find(')', at);
+                const std::string target = text.substr(at + 2, end - at - 2);
+                at = end;
+                const std::string path = target.substr(0, target.find('#'));
+                if (path.size() < 3 || path.compare(path.size() - 3, 3, ".md") != 0 ||
+                    path.find('/') != std::string::npos) {
+                    continue;
+                }
+                ++links;
+                const std::string where = "docs/" + language.name + "/" + file + ": the link to " + target;
+                if (!std::filesystem::exists(language.folder + "/" + path)) {
+                    ADD_FAILURE() << where << " leads to no file";
+                    continue;
+                }
+                if (target.find('#') == std::string::npos) {
+                    continue;
+                }
+                const std::string anchor = target.substr(target.find('#') + 1);
+                bool found = false;
+                for (const notes::Section& section : notes::sections(notes::read(language.folder + "/" + path))) {
+                    found = found || anchorOf(section.heading) == anchor;
+                }
+                EXPECT_TRUE(found) << where << " leads to no section of " << path << " with that anchor";
+            }
+            if (file == "README.md") {
+                EXPECT_GT(links, 10) << "docs/" << language.name << "/README.md links to too few chapters";
+            }
         }
     }
 }
@@ -154,8 +212,8 @@ TEST(Experiments, EachHasItsChangeItsPictureAndItsSectionAndPredictionInEveryLan
         }
         for (const notes::Language& language : notes::languages()) {
             try {
-                const notes::Section& section =
-                    notes::experiment(notes::allSections(language), experiment.name, "docs/" + language.name);
+                const std::vector<notes::Section> sections = notes::allSections(language);
+                const notes::Section& section = notes::experiment(sections, experiment.name, "docs/" + language.name);
                 notes::prediction(section, language);
             } catch (const std::exception& error) {
                 ADD_FAILURE() << experiment.name << " lacks its section or its prediction in the notes in "
@@ -188,8 +246,8 @@ std::vector<std::string> runList(const std::string& path)
     bool inList = false;
     for (std::string line; std::getline(text, line);) {
         const bool starts = line.rfind("scripts/run ", 0) == 0 && line.find("# or") != std::string::npos;
-        const bool goesOn = inList && line.find_first_not_of(' ') != std::string::npos &&
-                            line[line.find_first_not_of(' ')] == '#';
+        const bool goesOn =
+            inList && line.find_first_not_of(' ') != std::string::npos && line[line.find_first_not_of(' ')] == '#';
         inList = starts || goesOn;
         if (!inList) {
             continue;

@@ -31,7 +31,8 @@ std::vector<Said> said(const std::string& name)
 {
     std::vector<Said> all;
     for (const notes::Language& language : notes::languages()) {
-        const notes::Section& section = notes::experiment(notes::allSections(language), name, language.folder);
+        const std::vector<notes::Section> sections = notes::allSections(language);
+        const notes::Section& section = notes::experiment(sections, name, language.folder);
         all.push_back({section.where + ", \"" + section.heading + "\"", notes::prediction(section, language)});
     }
     return all;
@@ -42,7 +43,8 @@ std::vector<std::string> printed(const std::string& name)
     std::vector<std::string> all;
     for (const notes::Language& language : notes::languages()) {
         std::string text;
-        const notes::Section& section = notes::experiment(notes::allSections(language), name, language.folder);
+        const std::vector<notes::Section> sections = notes::allSections(language);
+        const notes::Section& section = notes::experiment(sections, name, language.folder);
         for (const std::string& block : notes::codeBlocks(section.body)) {
             if (block.rfind("```text\n", 0) == 0) {
                 text += block.substr(8);
@@ -280,8 +282,8 @@ void checkFirstPicture(const std::string& name, const Image& picture, const Said
     }
 }
 
-void checkBesideTheOriginal(const std::string& name, const teapot::Measured& original,
-                            const teapot::Measured& changed, const Said& said)
+void checkBesideTheOriginal(const std::string& name, const teapot::Measured& original, const teapot::Measured& changed,
+                            const Said& said)
 {
     if (name == "wide-lens") {
         checkWideLens(original, changed, said);

@@ -35,8 +35,8 @@ std::vector<std::string> printed(const std::string& name);
 // for a name that has none).
 void checkFirstPicture(const std::string& name, const Image& picture, const Said& said);
 // The teapot's experiments seen beside the original, by name.
-void checkBesideTheOriginal(const std::string& name, const teapot::Measured& original,
-                            const teapot::Measured& changed, const Said& said);
+void checkBesideTheOriginal(const std::string& name, const teapot::Measured& original, const teapot::Measured& changed,
+                            const Said& said);
 
 // gableshift, changed; each on a 450 x 450 picture of the house.
 void checkTurnFirst(const Image& picture, const Said& said);           // the body's centre
