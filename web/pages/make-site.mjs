@@ -444,8 +444,7 @@ function indexPage(language, opening, chapters, experimentList) {
     .join('\n');
   const programList = programs
     .map(
-      (program) =>
-        `<li><a href="programs/${program}.html"><code>${program}</code></a>: ${w[`${program}Summary`]}</li>`
+      (program) => `<li><a href="programs/${program}.html"><code>${program}</code></a>: ${w[`${program}Summary`]}</li>`
     )
     .join('\n');
   const experimentItems = experimentList
