@@ -386,7 +386,8 @@ TEST_F(Page, KeysGoOnlyToTheWindowThatHasTheFocus)
     stage.press("#canvas", "mouse", "programs/turn-first.html");
     stage.key("Escape");
     EXPECT_EQ(stage.state("programs/turn-first.html")["exitStatus"], "0") << "the changed copy did not end";
-    EXPECT_TRUE(stage.state("programs/gableshift.html")["exitStatus"].is_null()) << "Escape reached the other frame too";
+    EXPECT_TRUE(stage.state("programs/gableshift.html")["exitStatus"].is_null())
+        << "Escape reached the other frame too";
 }
 
 TEST_F(Page, AKeyboardAloneReachesBothFramesOfAnExperiment)
@@ -1062,8 +1063,8 @@ TEST_P(EachExperiment, ShowsWhatTheNotesSayInEveryLanguage)
         {"square-then-wide", &EachExperiment::squareThenWide},
         {"beside-the-original", &EachExperiment::besideTheOriginal},
         {"wide-then-narrow", &EachExperiment::wideThenNarrow}};
-    const auto found = std::find_if(checks.begin(), checks.end(),
-                                    [&](const auto& each) { return each.first == experiment.check; });
+    const auto found =
+        std::find_if(checks.begin(), checks.end(), [&](const auto& each) { return each.first == experiment.check; });
     ASSERT_NE(found, checks.end()) << "experiments.json gives " << experiment.name << " the check \""
                                    << experiment.check << "\", which this test does not know";
     (this->*found->second)(experiment);
