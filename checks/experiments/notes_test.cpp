@@ -161,7 +161,12 @@ TEST(Notes, EveryLinkBetweenChaptersLeadsToAFileAndItsSection)
                     continue;
                 }
                 ++links;
-                const std::string where = "docs/" + language.name + "/" + file + ": the link to " + target;
+                const std::string where = std::string("docs/")
+                                              .append(language.name)
+                                              .append("/")
+                                              .append(file)
+                                              .append(": the link to ")
+                                              .append(target);
                 if (!std::filesystem::exists(language.folder + "/" + path)) {
                     ADD_FAILURE() << where << " leads to no file";
                     continue;

@@ -960,7 +960,7 @@ INSTANTIATE_TEST_SUITE_P(Resized, TeapotShapes,
 class EachExperiment : public Page, public ::testing::WithParamInterface<experiments::Experiment> {
 public:
     // (Public, for the test to name them among the checks.)
-    std::string pageOf(const std::string& name) { return "en/programs/" + name + ".html"; }
+    static std::string pageOf(const std::string& name) { return "en/programs/" + name + ".html"; }
 
     // The house's experiments that its first picture shows.
     void firstPicture(const experiments::Experiment& experiment)
