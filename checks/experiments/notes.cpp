@@ -136,6 +136,37 @@ std::vector<std::string> codeBlocks(const std::string& text)
     return blocks;
 }
 
+std::string withoutComments(const std::string& block)
+{
+    const std::vector<std::string> lines = linesOf(block);
+    if (lines.empty() || (lines.front() != "```cpp" && lines.front() != "```sh")) {
+        return block;
+    }
+    const bool shell = lines.front() == "```sh";
+    std::string kept = lines.front() + "\n";
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        std::size_t comment = std::string::npos;
+        bool inString = false;
+        for (std::size_t at = 0; at < line.size() && comment == std::string::npos; ++at) {
+            if (line[at] == '"' && (at == 0 || line[at - 1] != '\\')) {
+                inString = !inString;
+            } else if (!inString && !shell && line.compare(at, 2, "//") == 0) {
+                comment = at;
+            } else if (!inString && shell && line[at] == '#' && (at == 0 || line[at - 1] == ' ')) {
+                comment = at;
+            }
+        }
+        std::string code = line.substr(0, comment);
+        code.erase(code.find_last_not_of(' ') + 1);
+        if (comment != std::string::npos && code.empty()) {
+            continue;
+        }
+        kept += code + "\n";
+    }
+    return kept;
+}
+
 namespace {
 
 // The numbers of a text with no code blocks, read with a decimal mark.

@@ -42,6 +42,13 @@ std::vector<Section> allSections(const Language& language);
 // The fenced code blocks, each with its opening line ("```cpp").
 std::vector<std::string> codeBlocks(const std::string& text);
 
+// A code block with its comments left out, which each language's notes
+// write in their own words: in C++, from // to the end of the line; in the
+// shell, from a # that starts a word. A line that held only a comment goes
+// too, and what is left of each line is kept to its last visible
+// character. What a program prints (```text) is kept as it is.
+std::string withoutComments(const std::string& block);
+
 // The numbers a reader sees in a text outside its code blocks, in order:
 // inline code and maths included, digits inside a name (glVertex2f) not.
 // A minus sign (− or -) right before a number is its sign. The decimal mark

@@ -1,6 +1,7 @@
 // The notes say the same in both languages: the same chapters, each with
 // the same sections, in the same order, each with the same numbers (a
-// decimal comma and a point are the same mark) and the same code; and each
+// decimal comma and a point are the same mark) and the same code, but for
+// its comments, which each language writes in its own words; and each
 // experiment's prediction, which the experiments' tests check, in both.
 // And every experiment has all it needs: its change, its picture, its
 // section and prediction in each language, a row in the table, and its
@@ -96,7 +97,12 @@ TEST(Notes, EveryLanguageHasTheSameChaptersWithTheSameSectionsNumbersAndCode)
                     firstDifference(notes::numbers(a.heading + "\n" + a.body, english.language.decimal),
                                     notes::numbers(b.heading + "\n" + b.body, translation.language.decimal));
                 EXPECT_TRUE(numbers.empty()) << where << ": " << numbers;
-                EXPECT_EQ(notes::codeBlocks(b.body), notes::codeBlocks(a.body)) << where << ": the code differs";
+                const auto code = [](const std::string& body) {
+                    std::vector<std::string> blocks = notes::codeBlocks(body);
+                    std::transform(blocks.begin(), blocks.end(), blocks.begin(), notes::withoutComments);
+                    return blocks;
+                };
+                EXPECT_EQ(code(b.body), code(a.body)) << where << ": the code differs, its comments left out";
             }
         }
     }
@@ -241,16 +247,17 @@ TEST(Experiments, EveryFolderOfExperimentsIsInTheTable)
     }
 }
 
-// The experiments' names in the block of shell commands that follows the
-// line starting "scripts/run turn-first" in a document: the names after
-// "scripts/run" and in the comments that go on with it.
+// The experiments' names in a document's block of shell commands that
+// starts "scripts/run NAME    # or NAME, ..." ("# ou" in Portuguese): the
+// names after "scripts/run" and in the comments that go on with it.
 std::vector<std::string> runList(const std::string& path)
 {
     std::istringstream text(notes::read(path));
     std::vector<std::string> names;
     bool inList = false;
     for (std::string line; std::getline(text, line);) {
-        const bool starts = line.rfind("scripts/run ", 0) == 0 && line.find("# or") != std::string::npos;
+        const bool starts = line.rfind("scripts/run ", 0) == 0 &&
+                            (line.find("# or ") != std::string::npos || line.find("# ou ") != std::string::npos);
         const bool goesOn =
             inList && line.find_first_not_of(' ') != std::string::npos && line[line.find_first_not_of(' ')] == '#';
         inList = starts || goesOn;
@@ -260,7 +267,8 @@ std::vector<std::string> runList(const std::string& path)
         std::istringstream words(line);
         for (std::string word; words >> word;) {
             word.erase(std::remove(word.begin(), word.end(), ','), word.end());
-            if (!word.empty() && word != "scripts/run" && word != "#" && word != "or") {
+            // ("or", "ou": the comment's words between the names.)
+            if (!word.empty() && word != "scripts/run" && word != "#" && word != "or" && word != "ou") {
                 names.push_back(word);
             }
         }
@@ -305,6 +313,34 @@ TEST(Notes, ReadsTheNumbersAReaderSees)
              {"before\n```cpp\nglRotatef(30.0f, 0.0f, 0.0f, 1.0f);\n```\nafter 7", '.', {7}},
          }) {
         EXPECT_EQ(notes::numbers(each.text, each.decimal), each.numbers) << each.text;
+    }
+}
+
+// How code is compared: its comments are each language's own words, and
+// nothing else is.
+TEST(Notes, ComparesCodeWithoutItsCommentsAndNothingElse)
+{
+    struct Case {
+        const char* english;
+        const char* translated;
+        bool same;
+    };
+    for (const Case& each : std::vector<Case>{
+             {"```cpp\nglRotatef(30.0f, 0.0f, 0.0f, 1.0f);   // new\n",
+              "```cpp\nglRotatef(30.0f, 0.0f, 0.0f, 1.0f);   // novo\n", true},
+             {"```cpp\n// the camera\ngluLookAt(0, 60, 150,\n",
+              "```cpp\n// a câmera,\n// vista de cima\ngluLookAt(0, 60, 150,\n", true},
+             {"```cpp\nglRotatef(30.0f, 0.0f, 0.0f, 1.0f);\n", "```cpp\nglRotatef(35.0f, 0.0f, 0.0f, 1.0f);  // 30\n",
+              false},
+             {"```cpp\nprintf(\"// %6.3f\\n\", m[0]);\n", "```cpp\nprintf(\"// %6.3f\\n\", m[1]);\n", false},
+             {"```sh\nscripts/run turn-first    # or wide-lens\n", "```sh\nscripts/run turn-first    # ou wide-lens\n",
+              true},
+             {"```sh\nscripts/run turn-first\n", "```sh\nscripts/run wide-lens\n", false},
+             {"```text\n 1.000  0.000  // printed\n", "```text\n 1.000  0.000  // impresso\n", false},
+         }) {
+        EXPECT_EQ(notes::withoutComments(each.english) == notes::withoutComments(each.translated), each.same)
+            << each.english << "against\n"
+            << each.translated;
     }
 }
 
