@@ -149,11 +149,11 @@ std::string withoutComments(const std::string& block)
         std::size_t comment = std::string::npos;
         bool inString = false;
         for (std::size_t at = 0; at < line.size() && comment == std::string::npos; ++at) {
+            const bool opensComment =
+                shell ? line[at] == '#' && (at == 0 || line[at - 1] == ' ') : line.compare(at, 2, "//") == 0;
             if (line[at] == '"' && (at == 0 || line[at - 1] != '\\')) {
                 inString = !inString;
-            } else if (!inString && !shell && line.compare(at, 2, "//") == 0) {
-                comment = at;
-            } else if (!inString && shell && line[at] == '#' && (at == 0 || line[at - 1] == ' ')) {
+            } else if (!inString && opensComment) {
                 comment = at;
             }
         }
