@@ -15,6 +15,7 @@ import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { fileFor } from '../../web/serve.mjs';
+import { mathsCharacters } from '../../web/pages/fonts/maths-characters.mjs';
 
 // The parser is among the packages the browser stage pins.
 const here = dirname(fileURLToPath(import.meta.url));
@@ -257,4 +258,26 @@ test('each page has a title, and each program page runs its own program', () => 
     }
   }
   assert.deepEqual(problems, []);
+});
+
+test("the maths font has every character the site's maths is drawn with", () => {
+  const fontkit = require('fontkit');
+  const font = fontkit.create(readFileSync(join(root, 'assets', 'latinmodern-math.woff2')));
+  assert.ok(font.directory.tables.MATH, 'assets/latinmodern-math.woff2 has no MATH table, to stretch fences with');
+  const missing = new Map();
+  for (const path of pagesIn(root)) {
+    for (const character of mathsCharacters(readFileSync(join(root, path), 'utf8'))) {
+      if (!font.hasGlyphForCodePoint(character.codePointAt(0)) && !missing.has(character)) {
+        missing.set(character, path);
+      }
+    }
+  }
+  const named = [...missing].map(
+    ([character, path]) => `${character} (U+${character.codePointAt(0).toString(16).toUpperCase()}, in ${path})`
+  );
+  assert.deepEqual(
+    named,
+    [],
+    'the maths use characters its font lacks; cut it again: node web/pages/fonts/make-math-font.mjs SITE'
+  );
 });

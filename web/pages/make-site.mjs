@@ -595,16 +595,24 @@ for (const language of languages) {
 write('index.html', languageChooser());
 
 // The style of the notes' pages: the pages' own, and Temml's for MathML
-// with the system's fonts (its one web font, for script capitals, is
-// not used).
-const temmlStyle = readFileSync(join(dirname(require.resolve('temml')), 'Temml-Local.css'), 'utf8').replace(
-  /@font-face\s*\{[^}]*\}/g,
-  ''
+// set in Latin Modern Math, served with the site (fonts/, cut from the
+// font by fonts/make-math-font.mjs), so that the maths comes out the same
+// whatever fonts the reader's system has. A browser fetches a font only
+// for a page that shows text in it: the pages with no maths never do.
+const temmlFolder = dirname(require.resolve('temml'));
+const temmlStyle = readFileSync(join(temmlFolder, 'Temml-Latin-Modern.css'), 'utf8').replace(
+  "url('./latinmodernmath.woff2')",
+  "url('latinmodern-math.woff2') format('woff2')"
 );
+if (!temmlStyle.includes('latinmodern-math.woff2')) {
+  throw new Error("Temml's stylesheet no longer names its maths font as this script expects");
+}
+write('assets/latinmodern-math.woff2', readFileSync(join(here, 'fonts', 'latinmodern-math.woff2')));
+write('assets/Temml.woff2', readFileSync(join(temmlFolder, 'Temml.woff2')));
 const notesStyle = readFileSync(join(here, 'notes.css'), 'utf8').trim();
 write(
   'assets/site.css',
-  `${pageStyle}\n\n${notesStyle}\n\n/* Temml's style for MathML (temml/dist/Temml-Local.css) */\n${temmlStyle}`
+  `${pageStyle}\n\n${notesStyle}\n\n/* Temml's style for MathML (temml/dist/Temml-Latin-Modern.css) */\n${temmlStyle}`
 );
 // The program's page's script comes with the phrases it fills, in one file.
 write('assets/program-page.js', `${phrasesScript}\n${readFileSync(join(here, 'program-page.js'), 'utf8')}`);

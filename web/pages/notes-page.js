@@ -91,9 +91,9 @@
     });
   }
   // Once now, before the first paint, so that the page never shows running
-  // off the screen; then at every change of size. A formula's width changes
-  // without the page's when the fonts it is set in come after the first
-  // layout: each is watched, besides the page.
+  // off the screen; then at every change of size. The maths changes size
+  // without the page when its font comes after the first layout: each
+  // piece is watched, besides the page, and all of it once the fonts are in.
   function fitWideMaths() {
     setWideFormulasApart();
     reachIfWide();
@@ -102,9 +102,12 @@
     fitWideMaths();
     var watcher = new ResizeObserver(fitWideMaths);
     watcher.observe(document.body);
-    document.querySelectorAll('.formula math').forEach(function (math) {
+    document.querySelectorAll('.equation math, .formula math').forEach(function (math) {
       watcher.observe(math);
     });
+    if (document.fonts) {
+      document.fonts.ready.then(fitWideMaths);
+    }
   }
 
   document.querySelectorAll('a[data-keeps-section]').forEach(function (link) {

@@ -219,6 +219,89 @@
     };
   }
 
+  // The site sets its maths in a font of its own, which a browser fetches
+  // only for a page that shows maths. With it, a matrix's fences reach
+  // over all its rows, and a fraction's numerator is at least the text's
+  // script size (70 % of it, as the font asks); set in whatever the system
+  // has, fences can stay one line high and letters go missing.
+  var mathsFont = 'Latin Modern Math';
+  function mathsProblems() {
+    var problems = [];
+    var maths = document.querySelectorAll('math');
+    var fetched = performance.getEntriesByType('resource').some(function (entry) {
+      return /latinmodern-math\.woff2$/.test(entry.name);
+    });
+    if (maths.length === 0) {
+      if (fetched) {
+        problems.push('the maths font was fetched for a page with no maths');
+      }
+      return problems;
+    }
+    var faces = [];
+    document.fonts.forEach(function (face) {
+      if (face.family.replace(/["']/g, '') === mathsFont) {
+        faces.push(face.status);
+      }
+    });
+    if (faces.indexOf('loaded') < 0) {
+      problems.push('the maths font did not load (its faces: ' + (faces.join(', ') || 'none') + ')');
+    }
+    var shown = function (element) {
+      return element.closest('math').textContent.replace(/\s+/g, ' ').slice(0, 50);
+    };
+    maths.forEach(function (math) {
+      var box = math.getBoundingClientRect();
+      if (box.width === 0 || box.height === 0) {
+        problems.push('maths not set: ' + math.textContent.slice(0, 40));
+      }
+    });
+    document.querySelectorAll('math mtable').forEach(function (table) {
+      var rows = table.getBoundingClientRect().height;
+      Array.prototype.forEach.call(table.parentElement.children, function (fence) {
+        if (fence.localName !== 'mo' || !/^[()[\]|{}]$/.test(fence.textContent.trim())) {
+          return;
+        }
+        var high = fence.getBoundingClientRect().height;
+        if (high < rows - 1) {
+          problems.push(
+            'a fence ' + Math.round(high) + ' px high beside rows ' + Math.round(rows) + ' px high: ' + shown(table)
+          );
+        }
+      });
+    });
+    document.querySelectorAll('math mfrac').forEach(function (fraction) {
+      var text = parseFloat(getComputedStyle(fraction.closest('math').parentElement).fontSize);
+      var numerator = parseFloat(getComputedStyle(fraction.firstElementChild).fontSize);
+      if (numerator < 0.7 * text - 0.1) {
+        problems.push(
+          'a numerator of ' + numerator + ' px in text of ' + text + ' px, below its script size: ' + shown(fraction)
+        );
+      }
+    });
+    return problems;
+  }
+
+  function layoutCheckNow() {
+    var problems = mathsProblems();
+    var errors = record.errors.slice();
+    frames().forEach(function (frame) {
+      var view = frame.contentWindow;
+      if (view && view.__stage) {
+        view.__stage.record.errors.forEach(function (error) {
+          errors.push(frame.getAttribute('src') + ': ' + error);
+        });
+      }
+    });
+    return {
+      problems: problems,
+      overflow: Math.max(0, document.documentElement.scrollWidth - window.innerWidth),
+      errors: errors,
+      frames: frames().map(function (frame) {
+        return frame.getAttribute('src');
+      }),
+    };
+  }
+
   window.__stage = {
     release: function () {
       settings.holdProgram = false;
@@ -304,35 +387,13 @@
     },
     focused: focused,
     // What a reader would find wrong in how this engine lays out a page
-    // of the notes: maths it did not set, and a page wider than the
-    // screen; the errors the page and its frames met; and its frames.
-    // (What no engine can change, its links and words, is checked once,
-    // on the files.)
+    // of the notes: maths it did not set, or set without the site's maths
+    // font, and a page wider than the screen; the errors the page and its
+    // frames met; and its frames. (What no engine can change, its links
+    // and words, is checked once, on the files.) Once the page's fonts
+    // have loaded, as a reader sees it.
     layoutCheck: function () {
-      var problems = [];
-      document.querySelectorAll('math').forEach(function (math) {
-        var box = math.getBoundingClientRect();
-        if (box.width === 0 || box.height === 0) {
-          problems.push('maths not set: ' + math.textContent.slice(0, 40));
-        }
-      });
-      var errors = record.errors.slice();
-      frames().forEach(function (frame) {
-        var view = frame.contentWindow;
-        if (view && view.__stage) {
-          view.__stage.record.errors.forEach(function (error) {
-            errors.push(frame.getAttribute('src') + ': ' + error);
-          });
-        }
-      });
-      return {
-        problems: problems,
-        overflow: Math.max(0, document.documentElement.scrollWidth - window.innerWidth),
-        errors: errors,
-        frames: frames().map(function (frame) {
-          return frame.getAttribute('src');
-        }),
-      };
+      return document.fonts.ready.then(layoutCheckNow);
     },
     // When, after this page's navigation began, it first painted something
     // (the loading note, on a program's page), and when every program on
