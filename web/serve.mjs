@@ -36,6 +36,8 @@ const types = {
   '.png': 'image/png',
   '.gif': 'image/gif',
   '.svg': 'image/svg+xml',
+  '.woff2': 'font/woff2',
+  '.txt': 'text/plain; charset=utf-8',
   '.md': 'text/markdown; charset=utf-8',
   // The programs' sources and the experiments' changes, which the notes
   // link to: shown as text, not downloaded.
@@ -43,8 +45,8 @@ const types = {
   '.h': 'text/plain; charset=utf-8',
   '.change': 'text/plain; charset=utf-8',
 };
-// Pictures are compressed already.
-const compressible = (type) => !type.startsWith('image/') || type === 'image/svg+xml';
+// Pictures and WOFF2 fonts are compressed already.
+const compressible = (type) => (!type.startsWith('image/') && !type.startsWith('font/')) || type === 'image/svg+xml';
 
 // Whether an Accept-Encoding header takes gzip: named, or under "*", with
 // a weight above 0 ("gzip;q=0" refuses it).

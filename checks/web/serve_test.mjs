@@ -43,6 +43,7 @@ before(async () => {
   writeFileSync(join(site, 'folder', 'index.html'), 'the folder\n');
   writeFileSync(join(site, 'program.wasm'), Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
   writeFileSync(join(site, 'picture.png'), Buffer.alloc(300, 7));
+  writeFileSync(join(site, 'font.woff2'), Buffer.alloc(300, 7));
   for (const name of ['program.cpp', 'program.h', 'experiment.change']) {
     writeFileSync(join(site, name), `// ${name}\n`);
   }
@@ -124,6 +125,9 @@ describe('what it sends', () => {
     assert.equal(wasm.headers['content-type'], 'application/wasm');
     const picture = await fetchRaw('/picture.png', { headers: { 'Accept-Encoding': 'gzip' } });
     assert.equal(picture.headers['content-encoding'], undefined, 'a PNG was gzipped');
+    const font = await fetchRaw('/font.woff2', { headers: { 'Accept-Encoding': 'gzip' } });
+    assert.equal(font.headers['content-type'], 'font/woff2');
+    assert.equal(font.headers['content-encoding'], undefined, 'a WOFF2 font was gzipped');
   });
 
   test("the programs' sources and the changes to them as text, to be read rather than downloaded", async () => {
