@@ -608,6 +608,7 @@ if (!temmlStyle.includes('latinmodern-math.woff2')) {
   throw new Error("Temml's stylesheet no longer names its maths font as this script expects");
 }
 write('assets/latinmodern-math.woff2', readFileSync(join(here, 'fonts', 'latinmodern-math.woff2')));
+write('assets/GUST-FONT-LICENSE.txt', readFileSync(join(here, 'fonts', 'GUST-FONT-LICENSE.txt')));
 write('assets/Temml.woff2', readFileSync(join(temmlFolder, 'Temml.woff2')));
 const notesStyle = readFileSync(join(here, 'notes.css'), 'utf8').trim();
 write(
