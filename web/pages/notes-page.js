@@ -93,16 +93,29 @@
   // Once now, before the first paint, so that the page never shows running
   // off the screen; then at every change of size. The maths changes size
   // without the page when its font comes after the first layout: each
-  // piece is watched, besides the page, and all of it once the fonts are in.
+  // formula is watched, besides the page, and everything is fitted again
+  // once the fonts are in. A change of size is fitted at the next frame,
+  // still before it is painted: fitting moves the formulas, and moving
+  // what is watched while it is being reported is a loop of resizes.
   function fitWideMaths() {
     setWideFormulasApart();
     reachIfWide();
   }
+  var fitting = false;
+  function fitWideMathsSoon() {
+    if (!fitting) {
+      fitting = true;
+      window.requestAnimationFrame(function () {
+        fitting = false;
+        fitWideMaths();
+      });
+    }
+  }
   if (scrollers.length > 0) {
     fitWideMaths();
-    var watcher = new ResizeObserver(fitWideMaths);
+    var watcher = new ResizeObserver(fitWideMathsSoon);
     watcher.observe(document.body);
-    document.querySelectorAll('.equation math, .formula math').forEach(function (math) {
+    document.querySelectorAll('.formula math').forEach(function (math) {
       watcher.observe(math);
     });
     if (document.fonts) {
