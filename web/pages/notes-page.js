@@ -91,12 +91,13 @@
     });
   }
   // Once now, before the first paint, so that the page never shows running
-  // off the screen; then at every change of size. The maths changes size
-  // without the page when its font comes after the first layout: each
-  // formula is watched, besides the page, and everything is fitted again
-  // once the fonts are in. A change of size is fitted at the next frame,
-  // still before it is painted: fitting moves the formulas, and moving
-  // what is watched while it is being reported is a loop of resizes.
+  // off the screen; then at every change of the page's size, and once the
+  // fonts are in, since the maths changes size without the page when its
+  // font comes after the first layout. A change of size is fitted at the
+  // next frame, still before it is painted: fitting moves the formulas,
+  // and moving what is watched while it is being reported is a loop of
+  // resizes. (Watching each formula as well, WebKit now and then reports
+  // such a loop while the maths font arrives.)
   function fitWideMaths() {
     setWideFormulasApart();
     reachIfWide();
@@ -113,11 +114,7 @@
   }
   if (scrollers.length > 0) {
     fitWideMaths();
-    var watcher = new ResizeObserver(fitWideMathsSoon);
-    watcher.observe(document.body);
-    document.querySelectorAll('.formula math').forEach(function (math) {
-      watcher.observe(math);
-    });
+    new ResizeObserver(fitWideMathsSoon).observe(document.body);
     if (document.fonts) {
       document.fonts.ready.then(fitWideMaths);
     }
