@@ -181,7 +181,32 @@ WindowId XClient::waitForWindow(std::chrono::milliseconds timeout)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < deadline);
-    throw std::runtime_error("no window was shown within " + std::to_string(timeout.count()) + " ms");
+    throw std::runtime_error("no window was shown within " + std::to_string(timeout.count()) + " ms (" + windowsSeen() +
+                             ")");
+}
+
+// What the root holds, for a failure to say: the manager's clients, or the
+// root's children, each with whether it is viewable.
+std::string XClient::windowsSeen()
+{
+    const bool managed = windowManagerRunning();
+    std::vector<unsigned long> windows;
+    if (managed) {
+        windows = cardinals(DefaultRootWindow(display_), "_NET_CLIENT_LIST", XA_WINDOW);
+    } else {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
+            std::unique_ptr<Window, int (*)(void*)> owned(children, XFree);
+            windows.assign(children, children + count);
+        }
+    }
+    std::string seen = managed ? "the manager's clients:" : "no manager; the root's children:";
+    for (const unsigned long window : windows) {
+        seen += " " + std::to_string(window) + (viewableIfStillThere(window) ? " viewable" : " not viewable");
+    }
+    return windows.empty() ? seen + " none" : seen;
 }
 
 std::string XClient::textProperty(WindowId window, const char* utf8Name, const char* legacyName)

@@ -86,6 +86,9 @@ public:
     };
     Extents frameExtents(WindowId window);
     bool viewable(WindowId window);
+    // What the root holds (the manager's clients, or else its children),
+    // each viewable or not: for a failure to say what was seen.
+    std::string windowsSeen();
     PlacementHints placementHints(WindowId window);
 
     Image capture(WindowId window);
