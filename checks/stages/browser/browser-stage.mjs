@@ -40,9 +40,13 @@
 //   {"do": "release"}                  lets the held pages fetch their programs
 //   {"do": "hover", "to": [X, Y]}      the mouse moved there, nothing pressed
 //   {"do": "advance", "ms": N}         moves the page's clock (and its frames')
-//   {"do": "wait", "for": S, "frame": F}
+//   {"do": "wait", "for": S, "frame": F, "withinMs": N}
 //                                      until the page's state is S or later
-//                                      (starting, running), or it ended or failed
+//                                      (starting, running), or it ended or failed;
+//                                      an error with the state seen after N ms
+//                                      (nine tenths of the request's patience
+//                                      where it gives none, so that the state
+//                                      is told before the request is overdue)
 //   {"do": "title", "frame": F}        the title bar's text, once the window is made
 //   {"do": "picture", "path": P, "frame": F}
 //                                      the screen, saved as a PNG, and where
@@ -331,7 +335,7 @@ const requests = {
     await ask('advance', [ms], { patienceMs: 120000 });
     return {};
   },
-  async wait({ for: wanted, frame, patienceMs }) {
+  async wait({ for: wanted, frame, patienceMs = defaultPatienceMs, withinMs = patienceMs * 0.9 }) {
     return until(
       `the page's state ${wanted}`,
       async () => {
@@ -340,7 +344,7 @@ const requests = {
           order.indexOf(state.state) >= order.indexOf(wanted) || ['ended', 'failed'].includes(state.state);
         return { done: reached, value: state };
       },
-      patienceMs
+      withinMs
     );
   },
   async title({ frame }) {

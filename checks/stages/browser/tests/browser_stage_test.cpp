@@ -82,7 +82,8 @@ TEST(Stage, ARequestThatDoesNotFinishInItsTimeClosesTheBrowsersAndTheNextStartsA
     ASSERT_FALSE(before.empty()) << "the stage reported no process of its browser";
     stage.open(kPage, {}, kHeld);
     try {
-        stage.ask({{"do", "wait"}, {"for", "running"}}, 1000ms);
+        // The wait itself would go on for a minute: the request is overdue first.
+        stage.ask({{"do", "wait"}, {"for", "running"}, {"withinMs", 60000}}, 1000ms);
         ADD_FAILURE() << "a program that never starts was seen running";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("did not finish within 1000 ms"), std::string::npos) << error.what();
