@@ -112,7 +112,7 @@ ProgramWindow::ProgramWindow(const std::string& programPath, const std::vector<s
       program_(commandFor(programPath), onDisplay(display_.name(), programPath, arguments))
 {
     try {
-        window_ = client_.waitForWindow(kPatience);
+        window_ = client_.waitForWindow(kFirstWindowPatience);
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string(error.what()) + " " + Stage::current().describe() + "; " + output());
     }

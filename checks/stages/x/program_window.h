@@ -19,6 +19,10 @@ namespace xstage {
 // How long to wait for something that takes a fraction of a second on an
 // idle machine. Only ever a limit for giving up, never a measurement.
 inline constexpr std::chrono::milliseconds kPatience{15000};
+// How long to wait for the program's first window. On two busy cores,
+// under openbox, a window now and then took longer than kPatience to be
+// managed, while the next test's took a fraction of a second.
+inline constexpr std::chrono::milliseconds kFirstWindowPatience{60000};
 
 class ProgramWindow {
 public:
