@@ -45,7 +45,7 @@ std::string commandFor(const std::string& programPath)
 }
 
 ChildProcess::Options onDisplay(const std::string& display, const std::string& programPath,
-                                const std::vector<std::string>& arguments)
+                                const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
 {
     ChildProcess::Options options;
     if (!Stage::current().runner.empty()) {
@@ -53,6 +53,7 @@ ChildProcess::Options onDisplay(const std::string& display, const std::string& p
     }
     options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
     options.environment = {"DISPLAY=" + display};
+    options.environment.insert(options.environment.end(), environment.begin(), environment.end());
 #if defined(__SANITIZE_ADDRESS__) && defined(XSTAGE_GL_DRIVER_LIBRARIES)
     // The leak check runs at exit, after the GL vendor library has unloaded
     // the driver, so the driver's own leaks would be reported against no
@@ -106,10 +107,11 @@ bool hasLoaded(pid_t process, const std::string& path)
 
 }  // namespace
 
-ProgramWindow::ProgramWindow(const std::string& programPath, const std::vector<std::string>& arguments)
+ProgramWindow::ProgramWindow(const std::string& programPath, const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment)
     : client_(display_.name()),
       windowManager_(startWindowManager(display_.name(), client_)),
-      program_(commandFor(programPath), onDisplay(display_.name(), programPath, arguments))
+      program_(commandFor(programPath), onDisplay(display_.name(), programPath, arguments, environment))
 {
     try {
         window_ = client_.waitForWindow(kFirstWindowPatience);

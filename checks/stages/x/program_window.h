@@ -27,8 +27,10 @@ inline constexpr std::chrono::milliseconds kFirstWindowPatience{60000};
 class ProgramWindow {
 public:
     // Starts the program on the current stage and waits until its window is
-    // shown: the program at programPath, unless the stage names another.
-    explicit ProgramWindow(const std::string& programPath, const std::vector<std::string>& arguments = {});
+    // shown: the program at programPath, unless the stage names another,
+    // with the environment's NAME=value settings added to the program's.
+    explicit ProgramWindow(const std::string& programPath, const std::vector<std::string>& arguments = {},
+                           const std::vector<std::string>& environment = {});
 
     XClient& x() { return client_; }
     WindowId window() const { return window_; }
