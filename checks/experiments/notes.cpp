@@ -226,6 +226,16 @@ std::vector<double> numbersIn(const std::string& seen, char decimal)
 std::vector<double> numbers(const std::string& text, char decimal)
 {
     std::string seen = prose(text);
+    // A link's address is no number of the text: a live program's, say,
+    // "vertex=0,30,0", is the same in every language.
+    for (std::size_t at = 0; (at = seen.find("](", at)) != std::string::npos;) {
+        const std::size_t end = seen.find(')', at);
+        if (end == std::string::npos) {
+            break;
+        }
+        seen.erase(at + 1, end - at);
+        at += 1;
+    }
     // A comma in maths is written {,}, so that TeX sets no space after it.
     for (std::size_t at; (at = seen.find("{,}")) != std::string::npos;) {
         seen.replace(at, 3, ",");

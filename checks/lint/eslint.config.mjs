@@ -17,6 +17,7 @@ const emscriptenRuntime = {
   Module: 'readonly',
   GL: 'readonly',
   GLImmediate: 'readonly',
+  GLctx: 'readonly',
   GLUT: 'readonly',
   Browser: 'readonly',
   UTF8ToString: 'readonly',

@@ -90,6 +90,39 @@ test('each language has the same pages', () => {
   assert.deepEqual(named('pt-BR'), named('en'), 'the two languages do not have the same pages');
 });
 
+test("each language's program pages offer the same live source, and its experiments the same live tries", () => {
+  const live = (path) =>
+    /<script type="application\/json" id="live-sites">(.*?)<\/script>/s.exec(readFileSync(join(root, path), 'utf8'));
+  for (const program of ['spinwire', 'gableshift']) {
+    const [en, pt] = languages.map((language) => live(`${language}/programs/${program}.html`));
+    assert.ok(en, `${program}'s page has no live source`);
+    assert.equal(pt && pt[1], en[1], `${program}'s live source is not the same in both languages`);
+  }
+  // Exactly the experiments whose change is numbers given to calls offer
+  // to try it live, with those numbers.
+  const expected = {
+    'wide-lens.html': 'programs/spinwire.html?gluPerspective.fovy=90',
+    'near-plane.html': 'programs/spinwire.html?gluPerspective.zNear=160',
+  };
+  for (const language of languages) {
+    const offered = {};
+    for (const [path, document] of pages) {
+      if (!path.startsWith(`${language}/`) || path.startsWith(`${language}/programs/`)) {
+        continue;
+      }
+      for (const paragraph of findAll(
+        (node) => node.name === 'p' && getAttributeValue(node, 'class') === 'try-live',
+        document.children
+      )) {
+        const link = findAll((node) => node.name === 'a', [paragraph])[0];
+        offered[path.slice(language.length + 1)] = link && getAttributeValue(link, 'href');
+      }
+    }
+    delete offered['experiments.html'];
+    assert.deepEqual(offered, expected, `the experiments that offer to try them live, in ${language}`);
+  }
+});
+
 test('the index offers both languages, each in its own words', () => {
   const index = pages.get('index.html');
   for (const language of languages) {
@@ -127,13 +160,20 @@ test('every page of a language leads to the same page in the other', () => {
 
 // Where an address on a page leads in the site: a path of the site and an
 // anchor, or null for an address outside the site.
+// The names of the arguments a program's page offers, live.
+function liveNames(file) {
+  const found = /<script type="application\/json" id="live-sites">(.*?)<\/script>/s.exec(readFileSync(file, 'utf8'));
+  return new Set(found ? JSON.parse(found[1]).inputs.map((input) => input.name) : []);
+}
+
 function target(page, address) {
   if (/^[a-z][\w+.-]*:/i.test(address) || address.startsWith('//')) {
     return null;
   }
-  const [path, anchor = ''] = address.split('#');
+  const [pathAndQuery, anchor = ''] = address.split('#');
+  const [path, query = ''] = pathAndQuery.split('?');
   const resolved = path === '' ? page : posix.normalize(posix.join(posix.dirname(page), decodeURIComponent(path)));
-  return { path: resolved, anchor: decodeURIComponent(anchor) };
+  return { path: resolved, anchor: decodeURIComponent(anchor), query };
 }
 
 // The file a static host sends for a path of the site (the server's own
@@ -181,6 +221,16 @@ test('every link, anchor, picture, script, style and frame leads to what is ther
       }
       if (where.anchor && file.endsWith('.html') && !ids(file).has(where.anchor)) {
         problems.push(`${page}: ${address} leads to no anchor #${where.anchor} in ${where.path}`);
+      }
+      // A link to a program with arguments names only arguments that its
+      // live source has, or the vertex to follow.
+      if (where.query) {
+        const names = liveNames(file);
+        for (const [name] of new URLSearchParams(where.query)) {
+          if (name !== 'vertex' && !names.has(name)) {
+            problems.push(`${page}: ${address} gives ${name}, which ${where.path}'s live source has not`);
+          }
+        }
       }
       if (element.name === 'img') {
         const bytes = readFileSync(file);

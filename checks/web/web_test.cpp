@@ -14,8 +14,10 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -951,6 +953,402 @@ INSTANTIATE_TEST_SUITE_P(Resized, TeapotShapes,
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+// --- the source, live ----------------------------------------------------------
+
+// The page's field for an argument, by the name it gives it.
+std::string liveField(const std::string& label)
+{
+    return "input.live[aria-label=\"" + label + "\"]";
+}
+
+class LiveSource : public Page {
+protected:
+    // Types over an argument's field, and lets the program draw a frame.
+    void type(const std::string& label, const std::string& text, bool draw = true)
+    {
+        stage.ask({{"do", "type"}, {"selector", liveField(label)}, {"text", text}});
+        if (draw) {
+            stage.advance(kFrameMs);
+        }
+    }
+
+    std::string field(const std::string& label, const std::string& attribute = "value")
+    {
+        // (The field's value as typed is its property, which the page keeps
+        // in aria-valuenow; value the attribute is what the source says.)
+        const Json answer =
+            stage.ask({{"do", "attribute"}, {"selector", liveField(label)}, {"name", attribute}})["value"];
+        return answer.is_null() ? "(none)" : answer.get<std::string>();
+    }
+
+    std::string address() { return stage.ask({{"do", "address"}})["address"].get<std::string>(); }
+};
+
+struct ExperimentOfOneArgument {
+    const char* experiment;
+    const char* label;  // the field's name
+    const char* value;
+    const char* address;  // the program's page with the value, as the page writes it
+    friend void PrintTo(const ExperimentOfOneArgument& each, std::ostream* out) { *out << each.experiment; }
+};
+
+class LiveArgumentAsExperiment : public LiveSource, public ::testing::WithParamInterface<ExperimentOfOneArgument> {};
+
+// The experiments whose change is one argument: the same number typed into
+// the program's live source draws the experiment's very picture, from the
+// frame after it is typed, and the address that the page then has opens
+// the program so changed.
+TEST_P(LiveArgumentAsExperiment, DrawsTheExperimentsPictureAndKeepsItInTheAddress)
+{
+    const ExperimentOfOneArgument& each = GetParam();
+    open("en/programs/" + std::string(each.experiment) + ".html");
+    const Image experiment = stage.picture();  // unturned: the clock has not reached the first step
+
+    open(kSpinwire.page);
+    const Image original = stage.picture();
+    ASSERT_FALSE(original == experiment) << "the experiment draws what the original draws";
+    type(each.label, each.value);
+    const Image typed = stage.picture();
+    EXPECT_TRUE(typed == experiment) << each.label << " = " << each.value
+                                     << " did not draw the experiment's picture: " << keep(typed, "typed") << ", "
+                                     << keep(experiment, "experiment");
+    EXPECT_EQ(field(each.label, "aria-valuenow"), each.value);
+    EXPECT_EQ(address(), each.address);
+    expectNoPageErrors();
+
+    open(each.address);
+    EXPECT_TRUE(stage.picture() == experiment)
+        << "the address " << each.address << " opened another picture: " << keep(stage.picture(), "reopened");
+    EXPECT_EQ(field(each.label, "aria-valuenow"), each.value) << "after opening " << each.address;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LiveArgumentAsExperiment,
+                         ::testing::Values(ExperimentOfOneArgument{"wide-lens", "gluPerspective fovy", "90",
+                                                                   "en/programs/spinwire.html?gluPerspective.fovy=90"},
+                                           ExperimentOfOneArgument{
+                                               "near-plane", "gluPerspective zNear", "160",
+                                               "en/programs/spinwire.html?gluPerspective.zNear=160"}),
+                         [](const auto& info) {
+                             std::string name = info.param.experiment;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// The house's parts by colour, in pixels of the 450 x 450 window, from the
+// world's corners of what each colour covers.
+xstage::Box boxOf(house::Point low, house::Point high)
+{
+    const house::View view{450, 450};
+    const auto [left, bottom] = view.pixelAt(low);
+    const auto [right, top] = view.pixelAt(high);
+    return xstage::Box{left, top, right, bottom};
+}
+
+::testing::AssertionResult near(const xstage::Box& seen, const xstage::Box& expected, const char* what)
+{
+    const int off = std::max({std::abs(seen.left - expected.left), std::abs(seen.right - expected.right),
+                              std::abs(seen.top - expected.top), std::abs(seen.bottom - expected.bottom)});
+    if (off <= 2) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << what << " covers " << teapot::describe(seen) << ", not "
+                                         << teapot::describe(expected) << " (off by " << off << " px)";
+}
+
+// The translation moves everything drawn after it up to its pop (the body,
+// the door, the window and its cross) but not the roof; the rotation turns
+// the door and the window alone. Escape in a field puts its number back.
+TEST_F(LiveSource, TheHousesTranslationAndRotationMoveOnlyWhatTheyCover)
+{
+    open(kGableshift.page);
+    const Image original = stage.picture();
+    const xstage::Box body = xstage::boundsOf(original, house::kBlue);
+    const xstage::Box roof = xstage::boundsOf(original, house::kRed);
+    ASSERT_TRUE(near(body, boxOf({-5, -15}, {25, 5}), "the body"));
+
+    type("glTranslatef x", "20");
+    Image picture = stage.picture();
+    EXPECT_TRUE(near(xstage::boundsOf(picture, house::kBlue), boxOf({5, -15}, {35, 5}), "the body shifted by 20"))
+        << keep(picture, "x20");
+    EXPECT_TRUE(near(xstage::boundsOf(picture, house::kRed), roof, "the roof")) << keep(picture, "x20");
+    // The door and window, turned as before, 10 units further right.
+    const xstage::Box grey = xstage::boundsOf(original, house::kGrey);
+    const xstage::Box greyMoved{grey.left + 56, grey.top, grey.right + 56, grey.bottom};
+    EXPECT_TRUE(near(xstage::boundsOf(picture, house::kGrey), greyMoved, "the door and window"))
+        << keep(picture, "x20");
+    EXPECT_EQ(address(), "en/programs/gableshift.html?glTranslatef.x=20");
+
+    stage.key("Escape");
+    stage.advance(kFrameMs);
+    EXPECT_TRUE(stage.picture() == original)
+        << "Escape did not put the translation back: " << keep(stage.picture(), "after-escape");
+    EXPECT_EQ(field("glTranslatef x", "aria-valuenow"), "10");
+    EXPECT_EQ(address(), "en/programs/gableshift.html");
+
+    type("glRotatef angle", "0");
+    picture = stage.picture();
+    EXPECT_TRUE(near(xstage::boundsOf(picture, house::kBlue), body, "the body")) << keep(picture, "unturned");
+    EXPECT_TRUE(near(xstage::boundsOf(picture, house::kRed), roof, "the roof")) << keep(picture, "unturned");
+    // Unturned, the door spans x 6 to 14 and y -14.5 to 0, and the window
+    // x 17 to 23 and y -5 to -1, after the shift of 10.
+    EXPECT_TRUE(near(xstage::boundsOf(picture, house::kGrey), boxOf({6, -14.5}, {23, 0}), "the door and window"))
+        << keep(picture, "unturned");
+    expectNoPageErrors();
+}
+
+// Each input is where the program passes that argument: once it runs,
+// every call with an input has been made and heard, and the values that
+// are no numbers are shown as they change.
+TEST_F(LiveSource, EveryFieldIsHeardAtItsCallAndTheTurnIsShownAsItRuns)
+{
+    for (const Program& program : {kSpinwire, kGableshift}) {
+        open(program.page);
+        const int all = stage.ask({{"do", "count"}, {"selector", "input.live"}})["count"];
+        const int called = stage.ask({{"do", "count"}, {"selector", "input.live[data-called]"}})["count"];
+        EXPECT_GT(all, 5) << program.page;
+        EXPECT_EQ(called, all) << program.page << ": some fields' calls were never heard";
+    }
+    open(kSpinwire.page);
+    const std::string turn = "output.now[aria-label=\"glRotatef angle, as the program runs\"]";
+    EXPECT_EQ(text(turn), "= 0");
+    stage.advance(3 * kStepMs);
+    EXPECT_EQ(text(turn), "= 3");
+}
+
+// By keyboard alone: the arrows step a number (by ten steps with Shift),
+// a field with no number in it says so and changes nothing, and the button
+// puts every number back.
+TEST_F(LiveSource, ArrowsStepNoNumberIsSaidAndEverythingCanBePutBack)
+{
+    open(kSpinwire.page);
+    const Image original = stage.picture();
+    stage.press(liveField("gluPerspective fovy"));
+    stage.key("ArrowUp");
+    EXPECT_EQ(field("gluPerspective fovy", "aria-valuenow"), "46");
+    stage.key("Shift+ArrowUp");
+    EXPECT_EQ(field("gluPerspective fovy", "aria-valuenow"), "56");
+    stage.key("ArrowDown");
+    EXPECT_EQ(field("gluPerspective fovy", "aria-valuenow"), "55");
+
+    // (No frame is let go before the end: the original was drawn unturned,
+    // and the first step of the turn comes at 60 ms.)
+    type("gluLookAt eyeY", "x1", false);
+    EXPECT_EQ(field("gluLookAt eyeY", "aria-invalid"), "true");
+    EXPECT_TRUE(contains(text("#live-problem"), "is not a number: gluLookAt eyeY keeps 60"))
+        << "the page says: " << text("#live-problem");
+
+    stage.press("#live-reset-all");
+    stage.advance(kFrameMs);
+    ASSERT_EQ(turns().back(), 0.0);
+    EXPECT_TRUE(stage.picture() == original)
+        << "putting every number back did not draw the original: " << keep(stage.picture(), "reset");
+    EXPECT_EQ(field("gluPerspective fovy", "aria-valuenow"), "45");
+    EXPECT_EQ(address(), "en/programs/spinwire.html");
+    expectNoPageErrors();
+}
+
+// The matrix after a call, as the desktop program has it under Mesa: the
+// first such call's, from the lines matrices_after_calls prints into the
+// program's output ("after NAME MODE DEPTH m0 ... m15").
+struct MatrixAfter {
+    std::string mode;
+    int depth = 0;
+    std::vector<double> columns;  // as GL keeps it, column by column
+};
+
+std::map<std::string, MatrixAfter> desktopMatricesAfter(const std::string& program)
+{
+    xstage::ProgramWindow desktop{program, {}, {"LD_PRELOAD=" MATRICES_AFTER_CALLS_PATH}};
+    // The display callback's last call: the first frame's calls are all in.
+    std::string output = desktop.output();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!contains(output, "after glPopMatrix modelview 1") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        output = desktop.output();
+    }
+    std::map<std::string, MatrixAfter> first;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string after, name;
+        MatrixAfter matrix;
+        words >> after >> name >> matrix.mode >> matrix.depth;
+        double element = 0;
+        while (words >> element) {
+            matrix.columns.push_back(element);
+        }
+        if (after == "after" && matrix.columns.size() == 16 && first.count(name) == 0) {
+            first[name] = matrix;
+        }
+    }
+    return first;
+}
+
+struct MatricesOfOneProgram {
+    const char* page;     // with the address's values, if any
+    const char* desktop;  // the desktop program with the same arguments
+    std::vector<std::string> calls;
+    friend void PrintTo(const MatricesOfOneProgram& each, std::ostream* out) { *out << each.page; }
+};
+
+class LiveMatrices : public LiveSource, public ::testing::WithParamInterface<MatricesOfOneProgram> {};
+
+// Selecting a call shows the matrix after it, the one its mode chooses, and
+// the depth of that matrix's stack: for the same arguments, the numbers the
+// desktop program has under Mesa, to the digits the page prints.
+TEST_P(LiveMatrices, TheMatrixAfterACallIsTheDesktopsUnderMesa)
+{
+    const MatricesOfOneProgram& each = GetParam();
+    const std::map<std::string, MatrixAfter> desktop = desktopMatricesAfter(each.desktop);
+    open(each.page);
+    for (const std::string& call : each.calls) {
+        SCOPED_TRACE("after " + call);
+        ASSERT_EQ(desktop.count(call), 1u) << "the desktop program printed no matrix after " << call;
+        const MatrixAfter& expected = desktop.at(call);
+        stage.press("button.call[data-call=\"" + call + "\"]");
+        const std::string caption = text("#live-matrix-caption");
+        EXPECT_TRUE(contains(
+            caption, "the " + expected.mode + " matrix, with " + std::to_string(expected.depth) + " on its stack"))
+            << "the page says: " << caption;
+        std::istringstream shown(text("#live-matrix-table"));
+        std::vector<double> rows;
+        double element = 0;
+        while (shown >> element) {
+            rows.push_back(element);
+        }
+        ASSERT_EQ(rows.size(), 16u) << "the page shows: " << text("#live-matrix-table");
+        double largest = 0;
+        for (const double element : expected.columns) {
+            largest = std::max(largest, std::abs(element));
+        }
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                const double mesa = expected.columns[column * 4 + row];
+                // Six decimals shown, and a float's seven digits of the
+                // largest element: beyond those, Mesa's and the browser's
+                // arithmetic may round apart.
+                EXPECT_NEAR(rows[row * 4 + column], mesa, 1e-6 + largest * 2e-6)
+                    << "element (" << row << ", " << column << ")";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LiveMatrices,
+    ::testing::Values(
+        MatricesOfOneProgram{
+            kSpinwire.page, SPINWIRE_PATH, {"gluPerspective", "gluLookAt", "glPushMatrix", "glRotatef"}},
+        MatricesOfOneProgram{
+            "en/programs/spinwire.html?gluPerspective.fovy=90", WIDE_LENS_PATH, {"gluPerspective", "gluLookAt"}},
+        MatricesOfOneProgram{
+            kGableshift.page, GABLESHIFT_PATH, {"gluOrtho2D", "glTranslatef", "glRotatef", "glPushMatrix"}}),
+    [](const auto& info) {
+        return std::string(info.param.desktop == std::string(WIDE_LENS_PATH)  ? "wide_lens"
+                           : info.param.desktop == std::string(SPINWIRE_PATH) ? "spinwire"
+                                                                              : "gableshift");
+    });
+
+// One row of the vertex's table, by the words it starts with: its numbers,
+// read as the page writes them (a decimal comma in Portuguese).
+std::vector<double> vertexRow(const std::string& table, const std::string& stage)
+{
+    std::istringstream lines(table);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind(stage, 0) != 0) {
+            continue;
+        }
+        std::replace(line.begin(), line.end(), ',', '.');
+        std::istringstream cells(line.substr(line.find('\t')));
+        std::vector<double> numbers;
+        double number = 0;
+        while (cells >> number) {
+            numbers.push_back(number);
+        }
+        return numbers;
+    }
+    ADD_FAILURE() << "the vertex's table has no row \"" << stage << "\"; it reads:\n" << table;
+    return {};
+}
+
+::testing::AssertionResult sameFigures(const std::vector<double>& seen, const std::vector<double>& notes)
+{
+    if (seen.size() != notes.size()) {
+        return ::testing::AssertionFailure() << seen.size() << " numbers where the notes have " << notes.size();
+    }
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        // Seven significant figures, a float's.
+        if (std::abs(seen[i] - notes[i]) > 1e-6 + std::abs(notes[i]) * 2e-6) {
+            return ::testing::AssertionFailure()
+                   << "number " << i + 1 << " is " << seen[i] << ", the notes' " << notes[i];
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The notes' worked points (chapter "Worked examples"), followed live with
+// the notes' arguments: the same numbers, stage by stage, in each language.
+TEST_F(LiveSource, TheNotesWorkedPointsShowTheNotesNumbersAndFollowAChangedArgument)
+{
+    open("en/programs/spinwire.html?vertex=0,30,0");
+    std::string table = text("#live-vertex-table");
+    EXPECT_TRUE(sameFigures(vertexRow(table, "eye coordinates"), {0, 27.85430, -150.41322, 1}));
+    EXPECT_TRUE(sameFigures(vertexRow(table, "clip coordinates"), {0, 67.24623, 149.71335, 150.41322}));
+    EXPECT_TRUE(sameFigures(vertexRow(table, "normalized device coordinates"), {0, 0.447077, 0.995347}));
+    EXPECT_TRUE(sameFigures(vertexRow(table, "window coordinates"), {225, 325.592, 0.9976735}));
+    EXPECT_TRUE(contains(table, "0.995347\t") && contains(table, "0.9976735"))
+        << "the NDC z or the window z is not written as the notes write it:\n"
+        << table;
+    EXPECT_EQ(text("#live-vertex-clip"), "Inside the view volume: −w ≤ x, y, z ≤ w.");
+
+    // The near plane at 160 is beyond the point's depth of 150.41322.
+    type("gluPerspective zNear", "160");
+    EXPECT_EQ(text("#live-vertex-clip"), "Outside the view volume, and clipped: it fails z ≥ −w (the near plane).");
+
+    open("pt-BR/programs/gableshift.html?vertex=13,-1");
+    table = text("#live-vertex-table");
+    EXPECT_TRUE(sameFigures(vertexRow(table, "depois de glRotatef"), {21.758330, 5.633975, 0, 1})) << table;
+    EXPECT_TRUE(sameFigures(vertexRow(table, "coordenadas de recorte"), {0.543958, 0.140849, 0, 1})) << table;
+    EXPECT_TRUE(sameFigures(vertexRow(table, "coordenadas de janela"), {347.391, 256.691, 0.5})) << table;
+
+    // Shifted two units further, 2 × 5.625 pixels further right.
+    type("glTranslatef x", "12");
+    table = text("#live-vertex-table");
+    EXPECT_TRUE(sameFigures(vertexRow(table, "coordenadas de janela"), {358.641, 256.691, 0.5})) << table;
+    EXPECT_EQ(address(), "pt-BR/programs/gableshift.html?glTranslatef.x=12&vertex=13,-1");
+    expectNoPageErrors();
+}
+
+// A vertex is chosen in the source by its call, and the table then stands
+// under that line, naming each modelview call that it went through.
+TEST_F(LiveSource, AVertexChosenInTheSourceIsFollowedThroughEachOfItsCalls)
+{
+    open(kGableshift.page);
+    stage.press("button.vertex[aria-label^=\"Follow the vertex (7, -1)\"]");
+    const std::string table = text("#live-vertex-table");
+    std::istringstream lines(table);
+    std::string line;
+    std::vector<std::string> stages;
+    while (std::getline(lines, line)) {
+        stages.push_back(line.substr(0, line.find('\t')));
+    }
+    const std::vector<std::string> expected = {"Stage",
+                                               "object coordinates",
+                                               "after glLoadIdentity, line 26",
+                                               "after glPushMatrix, line 30",
+                                               "after glTranslatef, line 31",
+                                               "after glPushMatrix, line 45",
+                                               "after glRotatef, line 46",
+                                               "eye coordinates",
+                                               "clip coordinates",
+                                               "normalized device coordinates (NDC)",
+                                               "window coordinates: pixels from the lower left, and the depth"};
+    EXPECT_EQ(stages, expected) << table;
+    EXPECT_EQ(address(), "en/programs/gableshift.html?vertex=7,-1");
+}
 
 // --- the experiments --------------------------------------------------------
 

@@ -39,6 +39,8 @@ import { tex } from '@mdit/plugin-tex';
 import MarkdownIt from 'markdown-it';
 import temml from 'temml';
 
+import { findLiveSites, liveSourceHtml } from './live-source.mjs';
+
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
 const [site, project] = process.argv.slice(2);
@@ -193,6 +195,13 @@ function siteLink(href, language, where) {
   if (/^(https?:|mailto:)/.test(href)) {
     return href;
   }
+  // A program's source with a query is that program running, live, with
+  // the query's arguments and vertex (a link that, read on GitHub, opens
+  // the source itself).
+  const live = /^\.\.\/\.\.\/(spinwire|gableshift)\/\1\.cpp\?([\w.,=&%-]+)$/.exec(href);
+  if (live) {
+    return `programs/${live[1]}.html?${live[2]}`;
+  }
   const [path, encodedAnchor] = href.split('#');
   // (markdown-it writes the link's letters beyond ASCII escaped.)
   const anchor = encodedAnchor && decodeURIComponent(encodedAnchor);
@@ -259,13 +268,45 @@ ${frame(program, sayWithCode(words[language].runsHere, { program }))}
 <p class="frames-hint">${words[language].programHint}</p>\n`;
 }
 
-function experimentFrames(language, { name, program }) {
+// An experiment whose change gives the program's calls other numbers and
+// nothing else is the program, live, with those numbers: the address of
+// that page, or null. (The change's format is experiments/apply-change.cmake's.)
+function liveAddressOf({ name, program }) {
+  const change = readFileSync(join(project, 'experiments', name, `${name}.change`), 'utf8');
+  const source = readFileSync(join(project, program, `${program}.cpp`), 'utf8');
+  let changed = source;
+  const edits = change.split(/^--- from\n/m).slice(1);
+  for (const edit of edits) {
+    const [from, to] = edit.split(/^--- to\n/m);
+    if (to === undefined || changed.split(from).length !== 2) {
+      return null;
+    }
+    changed = changed.replace(from, () => to);
+  }
+  const before = findLiveSites(source).inputs;
+  const after = findLiveSites(changed).inputs;
+  const sameCalls = (a, b) => a.name === b.name && a.keys.join() === b.keys.join();
+  if (before.length !== after.length || !before.every((input, i) => sameCalls(input, after[i]))) {
+    return null;
+  }
+  const query = after
+    .filter((input, i) => input.original !== before[i].original)
+    .map((input) => `${input.name}=${input.original}`);
+  return query.length ? `programs/${program}.html?${query.join('&')}` : null;
+}
+
+function experimentFrames(language, experiment) {
+  const { name, program } = experiment;
   const w = words[language];
+  const live = liveAddressOf(experiment);
+  const tryLive = live
+    ? `<p class="try-live"><a href="${escapeHtml(live)}">${sayWithCode(w.tryLive, { program })}</a></p>\n`
+    : '';
   return `<div class="frames side-by-side">
 ${frame(program, sayWithCode(w.frameOriginal, { program }))}
 ${frame(name, sayWithCode(w.frameChanged, { program, changed: name }))}
 </div>
-<p class="frames-hint">${w.framesHint}</p>\n`;
+<p class="frames-hint">${w.framesHint}</p>\n${tryLive}`;
 }
 
 const Token = markdown.core.State.prototype.Token;
@@ -484,9 +525,81 @@ const scriptWordKeys = [
   'answered',
   'networkFailed',
   'aborted',
+  'liveNotANumber',
+  'liveAddressUnknown',
+  'liveMatrixAfter',
+  'liveMatrixNotYet',
+  'liveModelview',
+  'liveProjection',
+  'liveTexture',
+  'liveDecimal',
+  'liveListSeparator',
+  'liveVertexCaption',
+  'livePointCaption',
+  'liveVertexNotYet',
+  'liveStageObject',
+  'liveStageAfter',
+  'liveStageEye',
+  'liveStageClip',
+  'liveStageNdc',
+  'liveStageWindow',
+  'liveInside',
+  'liveOutside',
+  'livePlanes',
+  'liveNoDivide',
 ];
 
-function programPage(language, program, description) {
+// A program's own source, live beside its window (live-source.mjs), and
+// the places in it that the page's script needs.
+function liveSection(language, program) {
+  const w = words[language];
+  const source = readFileSync(join(project, program, `${program}.cpp`), 'utf8');
+  const sites = findLiveSites(source);
+  const forScript = {
+    inputs: sites.inputs.map(({ name, label, original, text, step, keys, integer }) => ({
+      name,
+      label,
+      original,
+      text,
+      step,
+      keys,
+      integer,
+    })),
+    values: sites.values.map(({ key }) => ({ key })),
+    matrices: sites.matrices.map(({ call, line }) => ({ call, line })),
+    draws: sites.draws.map(({ line, object }) => ({ line, object })),
+  };
+  return {
+    html: `<details class="live-source" id="live-source" open>
+<summary><h2 id="live-heading">${sayWithCode(w.liveHeading, { file: `${program}.cpp` })}</h2></summary>
+<p class="live-intro">${w.liveIntro}</p>
+<p><button type="button" id="live-reset-all">${w.liveResetAll}</button></p>
+<p class="status failed" id="live-problem" role="status" hidden></p>
+<div class="live-matrix" id="live-matrix">
+<p id="live-matrix-caption">${w.liveMatrixNone}</p>
+<table id="live-matrix-table" aria-labelledby="live-matrix-caption" hidden><tbody>
+${'<tr>' + '<td></td>'.repeat(4) + '</tr>\n'}${'<tr>' + '<td></td>'.repeat(4) + '</tr>\n'}${'<tr>' + '<td></td>'.repeat(4) + '</tr>\n'}${'<tr>' + '<td></td>'.repeat(4) + '</tr>'}
+</tbody></table>
+</div>
+<div class="live-vertex" id="live-vertex" hidden>
+<p id="live-vertex-caption"></p>
+<p class="live-point" id="live-point" hidden>${w.liveAnotherPoint}
+<label>x <input type="text" inputmode="decimal" id="live-point-x" value="0" size="5"></label>
+<label>y <input type="text" inputmode="decimal" id="live-point-y" value="30" size="5"></label>
+<label>z <input type="text" inputmode="decimal" id="live-point-z" value="0" size="5"></label></p>
+<table id="live-vertex-table" aria-labelledby="live-vertex-caption">
+<thead><tr><th scope="col">${w.liveStage}</th><th scope="col">x</th><th scope="col">y</th><th scope="col">z</th><th scope="col">w</th></tr></thead>
+<tbody></tbody>
+</table>
+<p id="live-vertex-clip"></p>
+</div>
+<pre class="live-code"><code class="hljs language-cpp">${liveSourceHtml(source, sites, w, say)}</code></pre>
+</details>`,
+    script: `<script type="application/json" id="live-sites">${JSON.stringify(forScript).replace(/</g, '\\u003c')}</script>\n`,
+  };
+}
+
+function programPage(language, program, description, live = null) {
   const w = words[language];
   const sizes = [
     [450, 450],
@@ -505,13 +618,14 @@ function programPage(language, program, description) {
 <link rel="preload" href="../../programs/${program}.js" as="fetch" crossorigin>
 `;
   return `${head(language, program, { style: `<style>\n${pageStyle}\n</style>`, extra })}
-<body data-state="loading">
+<body data-state="loading"${live ? ' class="has-live-source"' : ''}>
 <header class="site outside-notes">
 <a class="site-title" href="../index.html">${w.siteTitle}</a>
 ${languageLink(language, `programs/${program}.html`, '../../')}
 </header>
 <main>
 <h1 class="outside-notes"><code>${program}</code></h1>
+<div class="beside">
 <div class="program" id="program">
 <p class="status failed" id="failure" role="alert" hidden></p>
 <div class="window" id="window">
@@ -537,9 +651,11 @@ ${languageLink(language, `programs/${program}.html`, '../../')}
 <p class="visually-hidden" id="announce" role="status"></p>
 <noscript><p>${w.noScript}</p></noscript>
 </div>
+${live ? live.html : ''}
+</div>
 </main>
 <script type="application/json" id="words">${JSON.stringify(scriptWords).replace(/</g, '\\u003c')}</script>
-<script src="../../assets/program-page.js" data-program="${program}" data-files="../../programs/" data-page="${language}/programs/${program}.html"></script>
+${live ? live.script : ''}<script src="../../assets/program-page.js" data-program="${program}" data-files="../../programs/" data-page="${language}/programs/${program}.html"></script>
 </body>
 </html>
 `;
@@ -577,7 +693,10 @@ for (const language of languages) {
   const experimentList = experimentPages(language, chapters);
   indexPage(language, readme.tokens.slice(0, contents.index), chapters, experimentList);
   for (const program of programs) {
-    write(`${language}/programs/${program}.html`, programPage(language, program, words[language].description[program]));
+    write(
+      `${language}/programs/${program}.html`,
+      programPage(language, program, words[language].description[program], liveSection(language, program))
+    );
   }
   for (const { name, program } of experiments) {
     const found = experimentList.find((experiment) => experiment.name === name);
@@ -616,7 +735,14 @@ write(
   `${pageStyle}\n\n${notesStyle}\n\n/* Temml's style for MathML (temml/dist/Temml-Latin-Modern.css) */\n${temmlStyle}`
 );
 // The program's page's script comes with the phrases it fills, in one file.
-write('assets/program-page.js', `${phrasesScript}\n${readFileSync(join(here, 'program-page.js'), 'utf8')}`);
+write(
+  'assets/program-page.js',
+  [
+    phrasesScript,
+    readFileSync(join(here, 'live-source.js'), 'utf8'),
+    readFileSync(join(here, 'program-page.js'), 'utf8'),
+  ].join('\n')
+);
 write('assets/notes-page.js', readFileSync(join(here, 'notes-page.js')));
 cpSync(join(project, 'docs', 'pictures'), join(site, 'pictures'), { recursive: true });
 for (const { name } of experiments) {

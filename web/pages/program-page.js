@@ -35,9 +35,15 @@
   var running = false;
   var over = false; // ended, or failed
 
+  var liveSource = element('live-source');
   var inNotes = window.parent !== window;
   if (inNotes) {
     document.body.classList.add('in-notes');
+    // Inside the notes, the program's live source is there to open, under
+    // the window, rather than open beside it.
+    if (liveSource) {
+      liveSource.open = false;
+    }
   }
 
   // (phrases.js, which the site puts before this script.)
@@ -120,18 +126,22 @@
 
   // Inside the notes the page shares the screen with other programs: the
   // notes' page needs to know how much room this one takes, and gives it.
+  // That is the window's width, or the room a line of the source takes
+  // while the live source is open, and the height of the window and of all
+  // that goes with it.
   if (inNotes) {
     new ResizeObserver(function () {
       var border = windowFrame.offsetWidth - windowFrame.clientWidth;
+      var sourceOpen = liveSource && liveSource.open;
       window.parent.postMessage(
         {
           kind: 'program-size',
-          width: Math.max(size.width + border, 300) + 12,
-          height: Math.ceil(page.getBoundingClientRect().height),
+          width: Math.max(size.width + border, 300, sourceOpen ? 960 : 0) + 12,
+          height: Math.ceil(page.parentElement.getBoundingClientRect().height),
         },
         window.location.origin
       );
-    }).observe(page);
+    }).observe(page.parentElement);
   }
 
   // --- the program's keys -----------------------------------------------------
@@ -272,8 +282,25 @@
   var code = fetchShowingProgress(program + '.js', 'js');
   wasm.catch(failWith);
 
+  // The live source's numbers reach the program at its calls; a changed
+  // one, from its next frame. The calls made at a reshape (the projection,
+  // spinwire's camera) run only at one: the window is reshaped to the size
+  // it has, which also redraws, as a window manager does on a move that
+  // keeps the size.
+  var live = window.liveSource;
+  if (live) {
+    live.onChange(function () {
+      if (running) {
+        window.Module._glutReshapeWindow(size.width, size.height);
+      }
+    });
+  }
+
   window.Module = {
     canvas: canvas,
+    liveArgument: live ? live.argument : undefined,
+    liveAfter: live ? live.after : undefined,
+    liveDraw: live ? live.draw : undefined,
     instantiateWasm: function (imports, receive) {
       wasm
         .then(function (bytes) {

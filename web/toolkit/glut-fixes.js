@@ -42,12 +42,22 @@
           });
         }
       },
+      // The keys that make no character and would scroll the page (the
+      // arrows, Page Up and Down, Home, End) are the window's too while it
+      // has the keyboard, as on a desktop: the program asks for no such
+      // keys, and the page stays where it is.
+      scrolling: ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End'],
       onKeydown: function (event) {
         var code = keyboardOnTheWindow.character(event);
         if (code !== null && GLUT.keyboardFunc) {
           event.preventDefault();
           GLUT.saveModifiers(event);
           keyboardOnTheWindow.deliver(code);
+        } else if (
+          !(event.ctrlKey || event.altKey || event.metaKey) &&
+          keyboardOnTheWindow.scrolling.indexOf(event.key) >= 0
+        ) {
+          event.preventDefault();
         }
       },
     },

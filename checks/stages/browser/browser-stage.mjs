@@ -299,7 +299,7 @@ const requests = {
     languages = null,
     reuse = false,
   }) {
-    if (!/^([\w-]+\/)*[\w.-]+\.html(#[\w-]+)?$/.test(name) || name.includes('..')) {
+    if (!/^([\w-]+\/)*[\w.-]+\.html(\?[\w.,=&%-]*)?(#[\w-]+)?$/.test(name) || name.includes('..')) {
       throw new Error(`not a page of the site: ${name}`);
     }
     conditions = { clock, network, missing, holdPrograms, languages };
@@ -436,10 +436,22 @@ const requests = {
     await ask('painted');
     return {};
   },
+  // A turn of the wheel over the window, down and back up: the page's, to
+  // scroll it, as the program has no mouse callback. The answer comes once
+  // the page is still again (an engine may scroll smoothly), where it was.
   async wheel({ frame }) {
     const box = await ask('box', ['#canvas', frame]);
+    const before = await ask('scrollY');
     await needPage().wheel(box.x + box.width / 2, box.y + box.height / 2);
-    return {};
+    let last = null;
+    const scrollY = await until('the page being still after the wheel', async () => {
+      await ask('painted');
+      const now = await ask('scrollY');
+      const still = now === last;
+      last = now;
+      return { done: still, value: now };
+    });
+    return { scrolledBy: scrollY - before };
   },
   async ['start-again']({ frame, key }) {
     if (key) {
@@ -453,6 +465,28 @@ const requests = {
       return { done: state.state !== 'ended', value: state };
     });
     return {};
+  },
+  // Text typed into a field, as a person would: a click in it, all of it
+  // selected with the keys (End, then Shift+Home), then the new text, key
+  // by key, over it.
+  async type({ selector, text }) {
+    await clickOn(selector, '');
+    await needPage().press('End');
+    await needPage().press('Shift+Home');
+    for (const character of text) {
+      await needPage().press(character);
+    }
+    await ask('painted');
+    return {};
+  },
+  // How many elements of the page match a selector.
+  async count({ selector }) {
+    return { count: await needPage().evaluate(`document.querySelectorAll(${JSON.stringify(selector)}).length`) };
+  },
+  // The page's address, from the site's root.
+  async address() {
+    const address = await needPage().evaluate('window.location.href');
+    return { address: address.startsWith(base) ? address.slice(base.length) : address };
   },
   async text({ selector, frame }) {
     return { text: await ask('text', [selector, frame]) };

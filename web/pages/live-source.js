@@ -1,0 +1,608 @@
+// The program's source beside its window, live: each number given to a
+// transformation, projection or viewing call is an input, and the program
+// has the reader's number at that call from its next frame. The program
+// asks for each argument as it makes the call (Module.liveArgument, which
+// web/toolkit/live-arguments.h and .js put before each call); the page
+// notes the value the program had, shows it where the argument is no
+// number, and answers with the reader's number where there is one.
+//
+// The numbers the reader has changed are in the page's address, as
+// name=value (gluPerspective.fovy=90), so that a link or a reload opens
+// the program with them.
+//
+// Sets window.liveSource = { argument, after, draw, onChange(callback) } for
+// program-page.js, or leaves it unset on a page with no live source.
+(function () {
+  'use strict';
+
+  var panel = document.getElementById('live-source');
+  if (!panel) {
+    return;
+  }
+  var sites = JSON.parse(document.getElementById('live-sites').textContent);
+  var words = JSON.parse(document.getElementById('words').textContent);
+  var say = window.phrases.say;
+  var inputs = sites.inputs;
+  // Each input's field and reset button, in the order of sites.inputs
+  // (the source's order may differ: a constant comes before the calls).
+  var fields = [];
+  var resets = [];
+  Array.prototype.forEach.call(panel.querySelectorAll('input.live'), function (field) {
+    fields[Number(field.dataset.input)] = field;
+  });
+  Array.prototype.forEach.call(panel.querySelectorAll('button.reset'), function (button) {
+    resets[Number(button.dataset.input)] = button;
+  });
+  var outputs = panel.querySelectorAll('output.now');
+  var problem = document.getElementById('live-problem');
+
+  var chosen = {}; // key: the reader's number for the argument at that key
+  var had = {}; // key: the value the program had there last
+  var after = {}; // line: the matrix after the call there, as last made
+  var listeners = [];
+  var selected = null; // the call whose matrix is shown: its button
+  var callAt = {}; // line: the matrix call there
+  sites.matrices.forEach(function (matrix) {
+    callAt[matrix.line] = matrix.call;
+  });
+  // The modelview and projection matrices as they stand, each with the
+  // calls that made it since its glLoadIdentity (its lineage), kept and
+  // given back by the push and pop of its stack.
+  var current = [null, null];
+  var lineage = [[], []];
+  var kept = [[], []];
+  var drawn = {}; // line: what the vertex or shape there was last drawn with
+
+  // Numbers as the source would have them: no more digits than a float
+  // carries, and a point, whatever the reader's language.
+  function shown(value) {
+    if (!isFinite(value)) {
+      return String(value);
+    }
+    return String(Number(value.toPrecision(7)));
+  }
+
+  // A number as a reader may type it: with a point or, as Brazilians
+  // write it, a comma, and with C's f after it.
+  function parse(text) {
+    var plain = text.trim().replace(',', '.').replace(/[fF]$/, '');
+    if (!/^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/.test(plain)) {
+      return null;
+    }
+    var value = Number(plain);
+    return isFinite(value) ? value : null;
+  }
+
+  function valueOf(index) {
+    var key = inputs[index].keys[0];
+    return Object.prototype.hasOwnProperty.call(chosen, key) ? chosen[key] : inputs[index].original;
+  }
+
+  function saveInAddress() {
+    var parts = [];
+    inputs.forEach(function (input, index) {
+      if (valueOf(index) !== input.original) {
+        parts.push(encodeURIComponent(input.name) + '=' + encodeURIComponent(shown(valueOf(index))));
+      }
+    });
+    if (followed) {
+      var object = objectOf(followed);
+      var given = followed.dataset.call === 'glVertex2f' ? object.slice(0, 2) : object;
+      parts.push('vertex=' + given.map(shown).join(','));
+    }
+    var address = window.location.pathname + (parts.length ? '?' + parts.join('&') : '') + window.location.hash;
+    window.history.replaceState(window.history.state, '', address);
+  }
+
+  function sayProblem(text) {
+    problem.innerHTML = text; // (say gives HTML, its values escaped)
+    problem.hidden = !text;
+  }
+
+  // The reader's number for an input, from whatever set it; the program
+  // hears of it at once.
+  function set(index, value, fromField) {
+    var input = inputs[index];
+    if (input.integer) {
+      // A delay is a whole, unsigned number of milliseconds.
+      value = Math.min(Math.max(Math.round(value), 0), 3600000);
+    }
+    input.keys.forEach(function (key) {
+      if (value === input.original) {
+        delete chosen[key];
+      } else {
+        chosen[key] = value;
+      }
+    });
+    var field = fields[index];
+    if (!fromField) {
+      field.value = value === input.original ? input.text : shown(value);
+    }
+    field.setAttribute('aria-valuenow', String(value));
+    field.removeAttribute('aria-invalid');
+    field.style.width = Math.max(field.value.length, 1) + 1 + 'ch';
+    field.classList.toggle('changed', value !== input.original);
+    resets[index].hidden = value === input.original;
+    saveInAddress();
+    listeners.forEach(function (listener) {
+      listener();
+    });
+  }
+
+  fields.forEach(function (field, index) {
+    var input = inputs[index];
+    field.style.width = field.value.length + 1 + 'ch';
+    field.addEventListener('input', function () {
+      var value = parse(field.value);
+      if (value === null) {
+        field.setAttribute('aria-invalid', 'true');
+        sayProblem(say(words.liveNotANumber, { name: input.label, text: field.value, kept: shown(valueOf(index)) }));
+        return;
+      }
+      sayProblem('');
+      set(index, value, true);
+    });
+    // Leaving a field with no number in it puts back the one it has.
+    field.addEventListener('change', function () {
+      if (parse(field.value) === null) {
+        field.value = shown(valueOf(index));
+        set(index, valueOf(index), false);
+        sayProblem('');
+      }
+    });
+    // The arrows step the number, by ten steps with Shift.
+    field.addEventListener('keydown', function (event) {
+      var by = { ArrowUp: 1, ArrowDown: -1, PageUp: 10, PageDown: -10 }[event.key];
+      if (by === undefined) {
+        if (event.key === 'Escape' && valueOf(index) !== input.original) {
+          event.preventDefault();
+          set(index, input.original, false);
+        }
+        return;
+      }
+      event.preventDefault();
+      var step = input.integer ? Math.max(1, input.step) : input.step;
+      var value = valueOf(index) + by * (event.shiftKey ? 10 : 1) * step;
+      set(index, Number(value.toFixed(6)), false);
+      sayProblem('');
+    });
+    // Dragged sideways, by a mouse, a pen or a finger, as the desktop
+    // tutors' numbers are: a step for every 4 pixels. Up and down is the
+    // page's, to scroll (touch-action in page.css).
+    var drag = null;
+    field.addEventListener('pointerdown', function (event) {
+      if (event.isPrimary && event.button === 0) {
+        drag = { pointer: event.pointerId, x: event.clientX, from: valueOf(index), moved: false };
+      }
+    });
+    field.addEventListener('pointermove', function (event) {
+      if (!drag || event.pointerId !== drag.pointer) {
+        return;
+      }
+      var steps = Math.round((event.clientX - drag.x) / 4);
+      if (!drag.moved && Math.abs(event.clientX - drag.x) < 6) {
+        return;
+      }
+      if (!drag.moved) {
+        drag.moved = true;
+        field.setPointerCapture(event.pointerId);
+      }
+      event.preventDefault();
+      var step = input.integer ? Math.max(1, input.step) : input.step;
+      set(index, Number((drag.from + steps * step).toFixed(6)), false);
+    });
+    ['pointerup', 'pointercancel'].forEach(function (type) {
+      field.addEventListener(type, function () {
+        drag = null;
+      });
+    });
+  });
+
+  resets.forEach(function (button) {
+    button.addEventListener('click', function () {
+      var index = Number(button.dataset.input);
+      set(index, inputs[index].original, false);
+      fields[index].focus();
+    });
+  });
+  document.getElementById('live-reset-all').addEventListener('click', function () {
+    inputs.forEach(function (input, index) {
+      if (valueOf(index) !== input.original) {
+        set(index, input.original, false);
+      }
+    });
+    sayProblem('');
+  });
+
+  // --- the matrix after a call ---------------------------------------------
+
+  var matrixCaption = document.getElementById('live-matrix-caption');
+  var matrixCells = document.querySelectorAll('#live-matrix-table td');
+  var matrixTable = document.getElementById('live-matrix-table');
+  var shownMatrix = '';
+
+  // To the digits the notes print: at most six decimals, and no more than
+  // the seven digits a float carries; and 0 never signed. What lies below
+  // the seventh digit of the matrix's largest element is rounding, not a
+  // number: 0.
+  function element(value, largest) {
+    if (Math.abs(value) < largest * 1e-6) {
+      return '0';
+    }
+    var rounded = Number(Number(value.toFixed(6)).toPrecision(7));
+    return rounded === 0 ? '0' : String(rounded);
+  }
+
+  // A panel stands under the chosen call, after the line of its closing
+  // parenthesis, in the source: it is seen beside the call wherever the
+  // source is scrolled to. (Where the matrix and the vertex are under the
+  // same line, the last chosen comes first.)
+  var matrixPanel = document.getElementById('live-matrix');
+  function placeUnder(button, element) {
+    var walker = document.createTreeWalker(panel.querySelector('pre code'), NodeFilter.SHOW_TEXT);
+    walker.currentNode = button;
+    var newlines = Number(button.dataset.lines);
+    var node = walker.nextNode();
+    while (node) {
+      var newline = -1;
+      while (!button.contains(node) && newlines > 0 && (newline = node.data.indexOf('\n', newline + 1)) >= 0) {
+        newlines -= 1;
+        if (newlines === 0) {
+          var rest = node.splitText(newline + 1);
+          rest.parentNode.insertBefore(element, rest);
+          return;
+        }
+      }
+      node = walker.nextNode();
+    }
+  }
+
+  function showMatrix() {
+    if (!selected) {
+      return;
+    }
+    var line = Number(selected.dataset.line);
+    var call = selected.dataset.call;
+    var made = after[line];
+    var caption;
+    if (!made) {
+      caption = say(words.liveMatrixNotYet, { call: call, line: line });
+    } else {
+      var which = [words.liveModelview, words.liveProjection][made.mode] || words.liveTexture;
+      caption = say(words.liveMatrixAfter, { call: call, line: line, matrix: which, depth: made.depth });
+    }
+    if (matrixCaption.innerHTML !== caption) {
+      matrixCaption.innerHTML = caption; // (say gives HTML, its values escaped)
+    }
+    matrixTable.hidden = !made;
+    if (!made) {
+      return;
+    }
+    var text = made.matrix.join();
+    if (text === shownMatrix) {
+      return;
+    }
+    shownMatrix = text;
+    var largest = Math.max.apply(null, made.matrix.map(Math.abs));
+    // OpenGL keeps a matrix column by column; it is shown row by row.
+    for (var row = 0; row < 4; row += 1) {
+      for (var column = 0; column < 4; column += 1) {
+        matrixCells[row * 4 + column].textContent = element(made.matrix[column * 4 + row], largest);
+      }
+    }
+  }
+
+  function select(button) {
+    if (selected === button) {
+      return;
+    }
+    if (selected) {
+      selected.setAttribute('aria-pressed', 'false');
+    }
+    selected = button;
+    selected.setAttribute('aria-pressed', 'true');
+    placeUnder(button, matrixPanel);
+    shownMatrix = '';
+    showMatrix();
+  }
+
+  Array.prototype.forEach.call(panel.querySelectorAll('button.call'), function (button) {
+    button.addEventListener('click', function () {
+      select(button);
+    });
+    button.addEventListener('focus', function () {
+      select(button);
+    });
+  });
+
+  // --- one vertex through the pipeline --------------------------------------
+
+  var vertexPanel = document.getElementById('live-vertex');
+  var vertexCaption = document.getElementById('live-vertex-caption');
+  var vertexRows = document.querySelector('#live-vertex-table tbody');
+  var vertexClip = document.getElementById('live-vertex-clip');
+  var pointFields = ['x', 'y', 'z'].map(function (axis) {
+    return document.getElementById('live-point-' + axis);
+  });
+  var followed = null; // the drawing call whose vertex is followed: its button
+  var teapotPoint = [0, 30, 0]; // the notes' point above its middle
+  var shownVertex = '';
+
+  // Seven significant digits, a float's, in the page's language; what lies
+  // below the seventh digit of the row's largest is rounding: 0.
+  function figure(value, largest) {
+    if (Math.abs(value) < largest * 1e-6 || value === 0) {
+      return '0';
+    }
+    return String(Number(value.toPrecision(7))).replace('.', words.liveDecimal);
+  }
+
+  function row(values) {
+    var largest = Math.max.apply(null, values.map(Math.abs));
+    return values.map(function (value) {
+      return figure(value, largest);
+    });
+  }
+
+  function times(matrix, vector) {
+    var result = [0, 0, 0, 0];
+    for (var r = 0; r < 4; r += 1) {
+      for (var c = 0; c < 4; c += 1) {
+        result[r] += matrix[c * 4 + r] * vector[c];
+      }
+    }
+    return result;
+  }
+
+  var identity = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1];
+
+  function objectOf(button) {
+    var draw = sites.draws.find(function (each) {
+      return each.line === Number(button.dataset.line);
+    });
+    return draw.object || teapotPoint;
+  }
+
+  function showVertex() {
+    if (!followed) {
+      return;
+    }
+    var line = Number(followed.dataset.line);
+    var object = objectOf(followed);
+    var made = drawn[line];
+    var objectText = row(object).join(words.liveListSeparator);
+    var captionWords = followed.dataset.call === 'glVertex2f' ? words.liveVertexCaption : words.livePointCaption;
+    var caption = made
+      ? say(captionWords, { object: objectText, line: line })
+      : say(words.liveVertexNotYet, { line: line });
+    var rows = [];
+    var clipText = '';
+    if (made) {
+      var vertex = object.concat([1]);
+      rows.push([words.liveStageObject].concat(row(vertex)));
+      var eye = vertex;
+      made.modelview.forEach(function (step) {
+        eye = times(step.matrix, vertex);
+        rows.push([say(words.liveStageAfter, { call: step.call, line: step.line })].concat(row(eye)));
+      });
+      rows.push([words.liveStageEye].concat(row(eye)));
+      var clip = times(made.projection, eye);
+      rows.push([words.liveStageClip].concat(row(clip)));
+      var w = clip[3];
+      var failed = [];
+      var tests = {
+        left: clip[0] >= -w,
+        right: clip[0] <= w,
+        bottom: clip[1] >= -w,
+        top: clip[1] <= w,
+        near: clip[2] >= -w,
+        far: clip[2] <= w,
+      };
+      Object.keys(tests).forEach(function (plane) {
+        if (!tests[plane]) {
+          failed.push(words.livePlanes[plane]);
+        }
+      });
+      clipText = failed.length
+        ? say(words.liveOutside, { planes: failed.join(words.liveListSeparator) })
+        : words.liveInside;
+      if (w !== 0) {
+        var ndc = [clip[0] / w, clip[1] / w, clip[2] / w];
+        rows.push([words.liveStageNdc].concat(row(ndc), ['']));
+        var view = made.viewport;
+        var windowed = [
+          view[0] + ((ndc[0] + 1) / 2) * view[2],
+          view[1] + ((ndc[1] + 1) / 2) * view[3],
+          (ndc[2] + 1) / 2,
+        ];
+        rows.push([words.liveStageWindow].concat(row(windowed), ['']));
+      } else {
+        clipText += ' ' + words.liveNoDivide;
+      }
+    }
+    var text = caption + JSON.stringify(rows) + clipText;
+    if (text === shownVertex) {
+      return;
+    }
+    shownVertex = text;
+    vertexCaption.innerHTML = caption; // (say gives HTML, its values escaped)
+    vertexClip.innerHTML = clipText;
+    vertexRows.textContent = '';
+    rows.forEach(function (cells) {
+      var tr = document.createElement('tr');
+      cells.forEach(function (cell, index) {
+        var td = document.createElement(index === 0 ? 'th' : 'td');
+        if (index === 0) {
+          td.scope = 'row';
+        }
+        td.textContent = cell;
+        tr.appendChild(td);
+      });
+      vertexRows.appendChild(tr);
+    });
+  }
+
+  function follow(button) {
+    if (followed === button) {
+      return;
+    }
+    if (followed) {
+      followed.setAttribute('aria-pressed', 'false');
+    }
+    followed = button;
+    followed.setAttribute('aria-pressed', 'true');
+    document.getElementById('live-point').hidden = followed.dataset.call === 'glVertex2f';
+    vertexPanel.hidden = false;
+    placeUnder(button, vertexPanel);
+    shownVertex = '';
+    showVertex();
+    saveInAddress();
+  }
+
+  Array.prototype.forEach.call(panel.querySelectorAll('button.vertex'), function (button) {
+    button.addEventListener('click', function () {
+      follow(button);
+    });
+    button.addEventListener('focus', function () {
+      follow(button);
+    });
+  });
+  pointFields.forEach(function (field, axis) {
+    field.addEventListener('input', function () {
+      var value = parse(field.value);
+      field.toggleAttribute('aria-invalid', value === null);
+      if (value !== null) {
+        teapotPoint[axis] = value;
+        shownVertex = '';
+        showVertex();
+        saveInAddress();
+      }
+    });
+  });
+
+  // --- what the program had -------------------------------------------------
+
+  // The values the program had, shown once the calls of the frame, or of
+  // the reshape, that made them are over. An input whose call the program
+  // has made says so (data-called), for the tests: one that never does is
+  // not where the program passes its arguments.
+  var showing = false;
+  function showValues() {
+    showing = false;
+    fields.forEach(function (field, index) {
+      var heard = inputs[index].keys.some(function (key) {
+        return Object.prototype.hasOwnProperty.call(had, key);
+      });
+      if (heard && !field.dataset.called) {
+        field.dataset.called = 'true';
+      }
+    });
+    Array.prototype.forEach.call(outputs, function (output) {
+      var key = sites.values[Number(output.dataset.value)].key;
+      var text = Object.prototype.hasOwnProperty.call(had, key) ? '= ' + shown(had[key]) : '';
+      if (output.textContent !== text) {
+        output.textContent = text;
+      }
+    });
+    showMatrix();
+    showVertex();
+  }
+
+  function showSoon() {
+    if (!showing) {
+      showing = true;
+      Promise.resolve().then(showValues);
+    }
+  }
+
+  // The numbers the address gives, and the vertex to follow, before the
+  // program starts; anything in it the page cannot use, it names.
+  var unknown = [];
+  new URLSearchParams(window.location.search).forEach(function (text, name) {
+    if (name === 'vertex') {
+      var object = text.split(',').map(parse);
+      var button = null;
+      if (object.indexOf(null) < 0) {
+        Array.prototype.forEach.call(panel.querySelectorAll('button.vertex'), function (each) {
+          var draw =
+            sites.draws[
+              sites.draws.findIndex(function (d) {
+                return d.line === Number(each.dataset.line);
+              })
+            ];
+          var same = draw.object
+            ? object.length === 2 && object[0] === draw.object[0] && object[1] === draw.object[1]
+            : object.length === 3;
+          if (same && !button) {
+            button = each;
+            if (!draw.object) {
+              teapotPoint = object;
+              pointFields.forEach(function (field, axis) {
+                field.value = shown(object[axis]);
+              });
+            }
+          }
+        });
+      }
+      if (button) {
+        follow(button);
+      } else {
+        unknown.push(name + '=' + text);
+      }
+      return;
+    }
+    var index = inputs.findIndex(function (input) {
+      return input.name === name;
+    });
+    var value = parse(text);
+    if (index < 0 || value === null) {
+      unknown.push(name + '=' + text);
+      return;
+    }
+    set(index, value, false);
+  });
+  if (unknown.length) {
+    sayProblem(say(words.liveAddressUnknown, { given: unknown.join(', ') }));
+  }
+
+  window.liveSource = {
+    argument: function (line, position, value) {
+      var key = line * 16 + position;
+      var given = Object.prototype.hasOwnProperty.call(chosen, key) ? chosen[key] : value;
+      had[key] = given;
+      showSoon();
+      return given;
+    },
+    after: function (line, mode, matrix, depth) {
+      var made = { mode: mode, matrix: Array.prototype.slice.call(matrix), depth: depth };
+      after[line] = made;
+      if (mode < 2) {
+        var step = { call: callAt[line], line: line, matrix: made.matrix };
+        current[mode] = made.matrix;
+        if (step.call === 'glLoadIdentity') {
+          lineage[mode] = [step];
+        } else if (step.call === 'glPushMatrix') {
+          kept[mode].push(lineage[mode]);
+          lineage[mode] = lineage[mode].concat([step]);
+        } else if (step.call === 'glPopMatrix') {
+          // The matrix as it was before the push, made by the same calls.
+          lineage[mode] = kept[mode].pop() || [];
+        } else if (step.call !== 'glMatrixMode') {
+          lineage[mode] = lineage[mode].concat([step]);
+        }
+      }
+      showSoon();
+    },
+    draw: function (line, viewport) {
+      drawn[line] = {
+        modelview: lineage[0],
+        projection: current[1] || identity,
+        viewport: Array.prototype.slice.call(viewport),
+      };
+      showSoon();
+    },
+    onChange: function (listener) {
+      listeners.push(listener);
+    },
+  };
+})();

@@ -1,0 +1,294 @@
+// A program's source as its page shows it beside the window: highlighted as
+// C++, with every number given to a transformation, projection or viewing
+// call made an input, and every other argument of such a call followed by
+// the value it has as the program runs.
+//
+// The places found here are the ones web/toolkit/live-arguments.h passes
+// to the page: a call is known by the line of its closing parenthesis, an
+// argument by its position. A named constant set to a number is an input
+// too, where it stands, when each of its uses is a whole argument of such
+// a call: its value then goes to each of those arguments. A constant that
+// also feeds other sums (gableshift's limite) is left as it is, since
+// changing its uses alone would not be changing it.
+import hljs from 'highlight.js/lib/core';
+import cpp from 'highlight.js/lib/languages/cpp';
+
+hljs.registerLanguage('cpp', cpp);
+
+// The calls, and the names of their parameters as their manuals give them.
+// Of glutTimerFunc, only the delay is a number to try.
+export const liveCalls = {
+  glTranslatef: ['x', 'y', 'z'],
+  glRotatef: ['angle', 'x', 'y', 'z'],
+  glScalef: ['x', 'y', 'z'],
+  gluPerspective: ['fovy', 'aspect', 'zNear', 'zFar'],
+  gluOrtho2D: ['left', 'right', 'bottom', 'top'],
+  gluLookAt: ['eyeX', 'eyeY', 'eyeZ', 'centerX', 'centerY', 'centerZ', 'upX', 'upY', 'upZ'],
+  glutWireTeapot: ['size'],
+  glutTimerFunc: ['msecs'],
+};
+
+// The calls after which the page shows the current matrix: those that
+// choose, set or keep it.
+export const matrixCalls = [
+  'glMatrixMode',
+  'glLoadIdentity',
+  'glPushMatrix',
+  'glPopMatrix',
+  'glTranslatef',
+  'glRotatef',
+  'glScalef',
+  'gluPerspective',
+  'gluOrtho2D',
+  'gluLookAt',
+];
+
+// The calls that draw, whose vertices the page follows through the
+// pipeline: a vertex of the source, or a point of the teapot.
+export const drawCalls = ['glVertex2f', 'glutWireTeapot'];
+
+const number = /^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?[fF]?$/;
+
+// The source with its comments and the insides of its quotes made blanks,
+// each character where it was: what is left is code to look for calls in.
+function codeOnly(source) {
+  return source.replace(/\/\/[^\n]*|\/\*[\s\S]*?\*\/|"(?:\\.|[^"\\\n])*"|'(?:\\.|[^'\\\n])*'/g, (text) =>
+    text.replace(/[^\n]/g, ' ')
+  );
+}
+
+function lineAt(source, offset) {
+  return source.slice(0, offset).split('\n').length;
+}
+
+// Each argument of the call whose opening parenthesis is at open, as the
+// offsets of its text without the spaces around it, and the offset of the
+// closing parenthesis.
+function argumentsAt(code, open) {
+  const found = [];
+  let depth = 0;
+  let start = open + 1;
+  for (let i = open + 1; i < code.length; i += 1) {
+    const c = code[i];
+    if (c === '(') {
+      depth += 1;
+    } else if (c === ')' && depth > 0) {
+      depth -= 1;
+    } else if (c === ',' || c === ')') {
+      if (depth === 0) {
+        const text = code.slice(start, i);
+        const lead = text.length - text.trimStart().length;
+        found.push({ start: start + lead, end: start + text.trimEnd().length });
+        start = i + 1;
+        if (c === ')') {
+          return { found, close: i };
+        }
+      }
+    }
+  }
+  throw new Error(`a call at offset ${open} has no closing parenthesis`);
+}
+
+// The page's own step for a number: about a hundredth of it, in a round
+// power of ten, so that 45 steps by 1, 500 by 10 and 0.5 by 0.1.
+function stepFor(value) {
+  if (value === 0) {
+    return 1;
+  }
+  const power = Math.floor(Math.log10(Math.abs(value))) - 1;
+  return 10 ** Math.min(1, Math.max(-1, power));
+}
+
+// sites: the inputs ({ name, label, original, step, keys, integer }), the
+// values shown ({ key, label }), the matrix calls ({ call, line, lines:
+// how many lines the call takes, up to that of its closing parenthesis})
+// and the drawing calls ({ call, line, lines, object: a vertex's object
+// coordinates, or null for the teapot's});
+// places: where in the source each goes.
+export function findLiveSites(source) {
+  const code = codeOnly(source);
+  const calls = [];
+  const names = [...new Set([...Object.keys(liveCalls), ...matrixCalls, ...drawCalls])];
+  const callPattern = new RegExp(`\\b(${names.join('|')})\\s*\\(`, 'g');
+  for (const match of code.matchAll(callPattern)) {
+    const open = match.index + match[0].length - 1;
+    const { found, close } = argumentsAt(code, open);
+    const line = lineAt(source, close);
+    const parameters = liveCalls[match[1]] || [];
+    const texts = found.map(({ start, end }) => source.slice(start, end));
+    calls.push({ call: match[1], line, at: match.index, args: found.slice(0, parameters.length), texts });
+  }
+  const lines = calls.map((call) => call.line);
+  const twice = lines.find((line, i) => lines.indexOf(line) !== i);
+  if (twice !== undefined) {
+    throw new Error(`two calls end on line ${twice}: the program tells them apart by that line alone`);
+  }
+
+  const counts = {};
+  for (const { call } of calls) {
+    counts[call] = (counts[call] || 0) + 1;
+  }
+  const seenOf = {};
+  const inputs = [];
+  const values = [];
+  const places = [];
+  const uses = {}; // a name's uses as a whole argument: their keys
+  const matrices = []; // the calls after which the matrix is shown
+  const draws = []; // the calls whose vertices can be followed
+  for (const { call, line, at, args, texts } of calls) {
+    const lines = line - lineAt(source, at) + 1;
+    if (matrixCalls.includes(call)) {
+      matrices.push({ call, line, lines });
+      places.push({ kind: 'call', start: at, end: at + call.length, matrix: matrices.length - 1 });
+    }
+    if (drawCalls.includes(call)) {
+      // A vertex given by numbers is that vertex; the teapot's point is
+      // the reader's (the notes' is above its middle).
+      const object =
+        call === 'glVertex2f' && texts.every((text) => number.test(text))
+          ? [...texts.map((text) => parseFloat(text)), 0]
+          : null;
+      if (call !== 'glVertex2f' || object) {
+        draws.push({ call, line, lines, object });
+        places.push({ kind: 'draw', start: at, end: at + call.length, draw: draws.length - 1 });
+      }
+    }
+    seenOf[call] = (seenOf[call] || 0) + 1;
+    const nth = counts[call] > 1 ? `.${seenOf[call]}` : '';
+    args.forEach(({ start, end }, position) => {
+      const parameter = liveCalls[call][position];
+      const key = line * 16 + position;
+      const text = source.slice(start, end);
+      const label = `${call} ${parameter}`;
+      if (number.test(text)) {
+        const original = parseFloat(text);
+        inputs.push({
+          name: `${call}${nth}.${parameter}`,
+          label,
+          original,
+          text,
+          step: stepFor(original),
+          keys: [key],
+          integer: call === 'glutTimerFunc',
+        });
+        places.push({ kind: 'input', start, end, input: inputs.length - 1 });
+      } else {
+        if (/^[A-Za-z_]\w*$/.test(text)) {
+          (uses[text] = uses[text] || []).push(key);
+        }
+        values.push({ key, label, argument: text });
+        places.push({ kind: 'value', at: end, value: values.length - 1 });
+      }
+    });
+  }
+
+  // The named constants that are numbers, and used only whole, as such
+  // arguments.
+  const constant = /\bconst\s+(?:[A-Za-z_]\w*\s+)+([A-Za-z_]\w*)\s*=\s*([-+]?[\d.]+(?:[eE][-+]?\d+)?[fF]?)\s*;/g;
+  for (const match of code.matchAll(constant)) {
+    const [declaration, name, text] = match;
+    const everyUse = [...code.matchAll(new RegExp(`\\b${name}\\b`, 'g'))].length - 1;
+    if (!number.test(text) || !uses[name] || uses[name].length !== everyUse) {
+      continue;
+    }
+    const start = match.index + declaration.lastIndexOf(text);
+    const original = parseFloat(text);
+    inputs.push({
+      name,
+      label: name,
+      original,
+      text,
+      step: stepFor(original),
+      keys: uses[name],
+      integer: calls.some(({ call, line }) => call === 'glutTimerFunc' && uses[name].includes(line * 16)),
+    });
+    places.push({ kind: 'input', start, end: start + text.length, input: inputs.length - 1 });
+  }
+  places.sort((a, b) => (a.start ?? a.at) - (b.start ?? b.at));
+  return { inputs, values, matrices, draws, places };
+}
+
+const escapeAttribute = (text) =>
+  String(text).replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+
+// The source as HTML, highlighted, with each place's input or value in it.
+// words: the page's words for an input's reset and a value's label; say:
+// phrases.js's, which fills them.
+export function liveSourceHtml(source, { inputs, values, matrices, draws, places }, words, say) {
+  const highlighted = hljs.highlight(source, { language: 'cpp', ignoreIllegals: true }).value;
+  let html = '';
+  let offset = 0; // in the source
+  let skipUntil = -1;
+  let closeAt = -1; // where a call's button ends
+  let next = 0;
+  const placeAt = () => {
+    while (next < places.length && (places[next].start ?? places[next].at) === offset) {
+      const place = places[next];
+      next += 1;
+      if (place.kind === 'input') {
+        const input = inputs[place.input];
+        const id = `live-${place.input}`;
+        // (say gives HTML: its values escaped, quotes too.)
+        const reset = say(words.liveResetOne, { name: input.label });
+        html +=
+          `<input class="live" id="${id}" type="text" inputmode="decimal" role="spinbutton" spellcheck="false" autocomplete="off"` +
+          ` aria-label="${escapeAttribute(input.label)}" aria-valuenow="${input.original}"` +
+          ` data-input="${place.input}" value="${escapeAttribute(input.text)}" size="${input.text.length}">` +
+          `<button type="button" class="reset" data-input="${place.input}" aria-label="${reset}" title="${reset}" hidden>↺</button>`;
+        skipUntil = place.end;
+      } else if (place.kind === 'call') {
+        const { call, line, lines } = matrices[place.matrix];
+        const label = say(words.liveShowMatrix, { call, line });
+        html += `<button type="button" class="call" data-call="${call}" data-line="${line}" data-lines="${lines}" aria-pressed="false" title="${label}" aria-label="${label}">`;
+        closeAt = place.end;
+      } else if (place.kind === 'draw') {
+        const { call, line, lines, object } = draws[place.draw];
+        const label = object
+          ? say(words.liveFollowVertex, {
+              object: object
+                .slice(0, 2)
+                .map((each) => String(each).replace('.', words.liveDecimal))
+                .join(words.liveListSeparator),
+              line,
+            })
+          : say(words.liveFollowPoint, { line });
+        html += `<button type="button" class="call vertex" data-call="${call}" data-line="${line}" data-lines="${lines}" aria-pressed="false" title="${label}" aria-label="${label}">`;
+        closeAt = place.end;
+      } else {
+        const value = values[place.value];
+        html += `<output class="now" data-value="${place.value}" aria-label="${say(words.liveValueNow, {
+          name: value.label,
+        })}"></output>`;
+      }
+    }
+  };
+  for (let i = 0; i < highlighted.length;) {
+    if (highlighted[i] === '<') {
+      const end = highlighted.indexOf('>', i) + 1;
+      html += highlighted.slice(i, end);
+      i = end;
+      continue;
+    }
+    let character = highlighted[i];
+    if (character === '&') {
+      character = highlighted.slice(i, highlighted.indexOf(';', i) + 1);
+    }
+    placeAt();
+    if (offset >= skipUntil) {
+      html += character;
+    }
+    offset += 1;
+    i += character.length;
+    // A call's name is one token, in one of the highlighter's spans: its
+    // button closes right after its last letter, inside that span.
+    if (offset === closeAt) {
+      html += '</button>';
+      closeAt = -1;
+    }
+  }
+  placeAt();
+  if (offset !== source.length || next !== places.length) {
+    throw new Error(`the highlighted source was followed to ${offset} of ${source.length} characters`);
+  }
+  return html;
+}
