@@ -1123,7 +1123,17 @@ TEST_F(LiveSource, ArrowsStepNoNumberIsSaidAndEverythingCanBePutBack)
 {
     open(kSpinwire.page);
     const Image original = stage.picture();
-    stage.press(liveField("gluPerspective fovy"));
+    // Tab alone reaches the field, through the calls before it, each of
+    // which shows its matrix as it is reached.
+    stage.ask({{"do", "blur"}});
+    int tabs = 0;
+    while (stage.focused()["what"] != "#live-0" && tabs < 40) {
+        stage.key("Tab");
+        ++tabs;
+    }
+    ASSERT_EQ(stage.focused()["what"], "#live-0") << "40 presses of Tab did not reach gluPerspective's fovy";
+    EXPECT_TRUE(contains(text("#live-matrix-caption"), "After gluPerspective, line 34: the projection matrix"))
+        << "the page says: " << text("#live-matrix-caption");
     stage.key("ArrowUp");
     EXPECT_EQ(field("gluPerspective fovy", "aria-valuenow"), "46");
     stage.key("Shift+ArrowUp");
@@ -1348,6 +1358,16 @@ TEST_F(LiveSource, AVertexChosenInTheSourceIsFollowedThroughEachOfItsCalls)
                                                "window coordinates: pixels from the lower left, and the depth"};
     EXPECT_EQ(stages, expected) << table;
     EXPECT_EQ(address(), "en/programs/gableshift.html?vertex=7,-1");
+
+    // A click on the picture near a vertex follows that one: the window
+    // element's top corner lands at (347.391, 256.691) from the lower left.
+    stage.ask({{"do", "click"}, {"x", 349}, {"y", 450 - 256 + 2}});
+    EXPECT_EQ(address(), "en/programs/gableshift.html?vertex=13,-1");
+    EXPECT_TRUE(contains(text("#live-vertex-caption"), "The vertex (13, -1, 0) of line 58"))
+        << "the page says: " << text("#live-vertex-caption");
+    // And one far from every vertex changes nothing.
+    stage.ask({{"do", "click"}, {"x", 20}, {"y", 20}});
+    EXPECT_EQ(address(), "en/programs/gableshift.html?vertex=13,-1");
 }
 
 // --- the experiments --------------------------------------------------------

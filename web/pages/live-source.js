@@ -10,7 +10,7 @@
 // name=value (gluPerspective.fovy=90), so that a link or a reload opens
 // the program with them.
 //
-// Sets window.liveSource = { argument, after, draw, onChange(callback) } for
+// Sets window.liveSource = { argument, after, draw, pick, onChange(callback) } for
 // program-page.js, or leaves it unset on a page with no live source.
 (function () {
   'use strict';
@@ -356,6 +356,45 @@
 
   var identity = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1];
 
+  // Where a vertex lands in the window, in pixels from the lower left, as
+  // it was last drawn; null where it is clipped or cannot be divided.
+  function windowOf(made, object) {
+    var vertex = object.concat([1]);
+    var eye = made.modelview.length ? times(made.modelview[made.modelview.length - 1].matrix, vertex) : vertex;
+    var clip = times(made.projection, eye);
+    var w = clip[3];
+    var outside = [0, 1, 2].some(function (i) {
+      return Math.abs(clip[i]) > w;
+    });
+    if (!(w > 0) || outside) {
+      return null;
+    }
+    var view = made.viewport;
+    return [view[0] + ((clip[0] / w + 1) / 2) * view[2], view[1] + ((clip[1] / w + 1) / 2) * view[3]];
+  }
+
+  // The vertex nearest a click on the picture (x from the left, y from the
+  // top, in the program's pixels), within 16 pixels, is followed.
+  function pickNear(x, yFromTop, height) {
+    var best = null;
+    var bestDistance = 16;
+    Array.prototype.forEach.call(panel.querySelectorAll('button.vertex'), function (button) {
+      var made = drawn[Number(button.dataset.line)];
+      var at = made && windowOf(made, objectOf(button));
+      if (at) {
+        var distance = Math.hypot(at[0] - x, at[1] - (height - yFromTop));
+        if (distance <= bestDistance) {
+          best = button;
+          bestDistance = distance;
+        }
+      }
+    });
+    if (best) {
+      follow(best);
+    }
+    return best !== null;
+  }
+
   function objectOf(button) {
     var draw = sites.draws.find(function (each) {
       return each.line === Number(button.dataset.line);
@@ -601,6 +640,7 @@
       };
       showSoon();
     },
+    pick: pickNear,
     onChange: function (listener) {
       listeners.push(listener);
     },

@@ -146,6 +146,19 @@
 
   // --- the program's keys -----------------------------------------------------
 
+  // A click on the picture gives the program the keyboard, and, with the
+  // live source, follows the vertex nearest it through the pipeline.
+  canvas.addEventListener('click', function (event) {
+    if (window.liveSource) {
+      var box = canvas.getBoundingClientRect();
+      window.liveSource.pick(
+        ((event.clientX - box.left) / box.width) * size.width,
+        ((event.clientY - box.top) / box.height) * size.height,
+        size.height
+      );
+    }
+  });
+
   // A desktop's GLUT window has no menu of the browser's: a right click on
   // it does nothing, as the program has no mouse callback.
   canvas.addEventListener('contextmenu', function (event) {
