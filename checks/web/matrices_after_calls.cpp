@@ -45,7 +45,9 @@ void report(const char* name)
         std::printf(" %.9g", static_cast<double>(element));
     }
     std::printf("\n");
-    std::fflush(stdout);
+    // At once: the test reads the output while the program runs. (Nothing
+    // is to be done where it cannot be written.)
+    static_cast<void>(std::fflush(stdout));
 }
 
 }  // namespace
