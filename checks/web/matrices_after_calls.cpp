@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <GL/gl.h>
 
@@ -19,7 +20,12 @@ namespace {
 template <typename Function>
 Function next(const char* name)
 {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+    void* found = dlsym(RTLD_NEXT, name);
+    if (found == nullptr) {
+        std::fprintf(stderr, "matrices_after_calls: no %s after this library\n", name);
+        std::abort();
+    }
+    return reinterpret_cast<Function>(found);
 }
 
 // The first calls are enough, and the program's output stays short.
@@ -35,6 +41,9 @@ void report(const char* name)
     static const auto getFloatv = next<void (*)(GLenum, GLfloat*)>("glGetFloatv");
     GLint mode = 0;
     getIntegerv(GL_MATRIX_MODE, &mode);
+    if (mode != GL_PROJECTION && mode != GL_MODELVIEW) {
+        return;  // the texture's matrix: no program here uses it
+    }
     const bool projection = mode == GL_PROJECTION;
     GLint depth = 0;
     getIntegerv(projection ? GL_PROJECTION_STACK_DEPTH : GL_MODELVIEW_STACK_DEPTH, &depth);

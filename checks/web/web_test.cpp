@@ -1097,6 +1097,29 @@ TEST_F(LiveSource, TheHousesTranslationAndRotationMoveOnlyWhatTheyCover)
     expectNoPageErrors();
 }
 
+// A named constant's new number reaches every argument computed from it:
+// gableshift's half-size of 40 feeds gluOrtho2D's bounds in both of its
+// branches, so that at 80 the house is drawn half as large, and still
+// unstretched in a wide window.
+TEST_F(LiveSource, TheHalfSizeOfTheViewReachesEveryBoundComputedFromIt)
+{
+    open(kGableshift.page);
+    type("limite", "80");
+    Image picture = stage.picture();
+    // At 450 / 160 = 2.8125 pixels a unit, the body, x -5 to 25 and y -15
+    // to 5 in the world, covers columns 211 to 295 and rows 211 to 267.
+    EXPECT_TRUE(near(xstage::boundsOf(picture, house::kBlue), xstage::Box{211, 211, 295, 267}, "the body"))
+        << keep(picture, "half-size-80");
+    EXPECT_EQ(text("output.now[aria-label=\"gluOrtho2D right (line 111), as the program runs\"]"), "= 80");
+
+    picture = resized(900, 450);
+    const xstage::Box body = xstage::boundsOf(picture, house::kBlue);
+    EXPECT_NEAR(static_cast<double>(body.width()) / body.height(), 1.5, 0.05)
+        << "the body, 30 by 20 units, is drawn " << teapot::describe(body) << "; " << keep(picture, "wide-80");
+    EXPECT_NEAR(body.height(), 20 * 450 / 160.0, 2) << teapot::describe(body);
+    expectNoPageErrors();
+}
+
 // Each input is where the program passes that argument: once it runs,
 // every call with an input has been made and heard, and the values that
 // are no numbers are shown as they change.
@@ -1107,10 +1130,12 @@ TEST_F(LiveSource, EveryFieldIsHeardAtItsCallAndTheTurnIsShownAsItRuns)
         const int all = stage.ask({{"do", "count"}, {"selector", "input.live"}})["count"];
         const int called = stage.ask({{"do", "count"}, {"selector", "input.live[data-called]"}})["count"];
         EXPECT_GT(all, 5) << program.page;
-        EXPECT_EQ(called, all) << program.page << ": some fields' calls were never heard";
+        EXPECT_EQ(called, all) << program.page << ": of " << all << " fields, only " << called
+                               << " were heard at their calls; the source as the page shows it:\n"
+                               << text("pre.live-code");
     }
     open(kSpinwire.page);
-    const std::string turn = "output.now[aria-label=\"glRotatef angle, as the program runs\"]";
+    const std::string turn = "output.now[aria-label=\"glRotatef angle (line 51), as the program runs\"]";
     EXPECT_EQ(text(turn), "= 0");
     stage.advance(3 * kStepMs);
     EXPECT_EQ(text(turn), "= 3");
@@ -1167,7 +1192,12 @@ struct MatrixAfter {
     std::vector<double> columns;  // as GL keeps it, column by column
 };
 
-std::map<std::string, MatrixAfter> desktopMatricesAfter(const std::string& program)
+struct DesktopMatrices {
+    std::map<std::string, MatrixAfter> first;  // by the call's name
+    std::string output;                        // all the program printed
+};
+
+DesktopMatrices desktopMatricesAfter(const std::string& program)
 {
     xstage::ProgramWindow desktop{program, {}, {"LD_PRELOAD=" MATRICES_AFTER_CALLS_PATH}};
     // The display callback's last call: the first frame's calls are all in.
@@ -1193,7 +1223,7 @@ std::map<std::string, MatrixAfter> desktopMatricesAfter(const std::string& progr
             first[name] = matrix;
         }
     }
-    return first;
+    return {first, output};
 }
 
 struct MatricesOfOneProgram {
@@ -1208,15 +1238,25 @@ class LiveMatrices : public LiveSource, public ::testing::WithParamInterface<Mat
 // Selecting a call shows the matrix after it, the one its mode chooses, and
 // the depth of that matrix's stack: for the same arguments, the numbers the
 // desktop program has under Mesa, to the digits the page prints.
+// The numbers the page shows come from JavaScript alone, Emscripten's GL
+// emulation's and the page's, whose arithmetic no engine changes: they
+// are compared once, in Chromium. (Each engine shows the panels and
+// follows the choices in the tests above and below.)
+const char* const kArithmeticEngine = "chromium";
+
 TEST_P(LiveMatrices, TheMatrixAfterACallIsTheDesktopsUnderMesa)
 {
+    if (engineName != kArithmeticEngine) {
+        GTEST_SKIP() << "the same JavaScript arithmetic in every engine: compared in " << kArithmeticEngine;
+    }
     const MatricesOfOneProgram& each = GetParam();
-    const std::map<std::string, MatrixAfter> desktop = desktopMatricesAfter(each.desktop);
+    const DesktopMatrices desktop = desktopMatricesAfter(each.desktop);
     open(each.page);
     for (const std::string& call : each.calls) {
         SCOPED_TRACE("after " + call);
-        ASSERT_EQ(desktop.count(call), 1u) << "the desktop program printed no matrix after " << call;
-        const MatrixAfter& expected = desktop.at(call);
+        ASSERT_EQ(desktop.first.count(call), 1u)
+            << "the desktop program printed no matrix after " << call << "; " << desktop.output;
+        const MatrixAfter& expected = desktop.first.at(call);
         stage.press("button.call[data-call=\"" + call + "\"]");
         const std::string caption = text("#live-matrix-caption");
         EXPECT_TRUE(contains(
@@ -1303,6 +1343,9 @@ std::vector<double> vertexRow(const std::string& table, const std::string& stage
 // the notes' arguments: the same numbers, stage by stage, in each language.
 TEST_F(LiveSource, TheNotesWorkedPointsShowTheNotesNumbersAndFollowAChangedArgument)
 {
+    if (engineName != kArithmeticEngine) {
+        GTEST_SKIP() << "the same JavaScript arithmetic in every engine: compared in " << kArithmeticEngine;
+    }
     open("en/programs/spinwire.html?vertex=0,30,0");
     std::string table = text("#live-vertex-table");
     EXPECT_TRUE(sameFigures(vertexRow(table, "eye coordinates"), {0, 27.85430, -150.41322, 1}));
@@ -1337,7 +1380,7 @@ TEST_F(LiveSource, TheNotesWorkedPointsShowTheNotesNumbersAndFollowAChangedArgum
 TEST_F(LiveSource, AVertexChosenInTheSourceIsFollowedThroughEachOfItsCalls)
 {
     open(kGableshift.page);
-    stage.press("button.vertex[aria-label^=\"Follow the vertex (7, -1)\"]");
+    stage.press("button.vertex[data-line=\"57\"]");
     const std::string table = text("#live-vertex-table");
     std::istringstream lines(table);
     std::string line;
@@ -1358,6 +1401,22 @@ TEST_F(LiveSource, AVertexChosenInTheSourceIsFollowedThroughEachOfItsCalls)
                                                "window coordinates: pixels from the lower left, and the depth"};
     EXPECT_EQ(stages, expected) << table;
     EXPECT_EQ(address(), "en/programs/gableshift.html?vertex=7,-1");
+
+    // The roof is drawn after the last pop: its vertices went through the
+    // identity alone, and the same corner as the body's, (-15, 5), is the
+    // second of that name.
+    stage.press("button.vertex[data-line=\"81\"]");
+    EXPECT_EQ(address(), "en/programs/gableshift.html?vertex=-15,5@2");
+    const std::string roof = text("#live-vertex-table");
+    EXPECT_TRUE(contains(roof, "after glLoadIdentity, line 26") && !contains(roof, "after glTranslatef"))
+        << "the roof's corner went through the body's shift:\n"
+        << roof;
+    open("en/programs/gableshift.html?vertex=-15,5@2");
+    EXPECT_EQ(
+        stage.ask(
+            {{"do", "attribute"}, {"selector", "button.vertex[data-line=\"81\"]"}, {"name", "aria-expanded"}})["value"],
+        "true")
+        << "the address did not choose the roof's corner again";
 
     // A click on the picture near a vertex follows that one: the window
     // element's top corner lands at (347.391, 256.691) from the lower left.

@@ -37,6 +37,16 @@
   var problem = document.getElementById('live-problem');
 
   var chosen = {}; // key: the reader's number for the argument at that key
+  var factors = {}; // key: how much a named constant's new number scales it
+  var given = {}; // input: the reader's number for it
+  var whole = {}; // key: an argument that is a whole number (a delay)
+  inputs.forEach(function (input) {
+    if (input.integer) {
+      input.keys.forEach(function (key) {
+        whole[key] = true;
+      });
+    }
+  });
   var had = {}; // key: the value the program had there last
   var after = {}; // line: the matrix after the call there, as last made
   var listeners = [];
@@ -74,8 +84,7 @@
   }
 
   function valueOf(index) {
-    var key = inputs[index].keys[0];
-    return Object.prototype.hasOwnProperty.call(chosen, key) ? chosen[key] : inputs[index].original;
+    return Object.prototype.hasOwnProperty.call(given, index) ? given[index] : inputs[index].original;
   }
 
   function saveInAddress() {
@@ -86,9 +95,7 @@
       }
     });
     if (followed) {
-      var object = objectOf(followed);
-      var given = followed.dataset.call === 'glVertex2f' ? object.slice(0, 2) : object;
-      parts.push('vertex=' + given.map(shown).join(','));
+      parts.push('vertex=' + vertexName(followed));
     }
     var address = window.location.pathname + (parts.length ? '?' + parts.join('&') : '') + window.location.hash;
     window.history.replaceState(window.history.state, '', address);
@@ -107,13 +114,24 @@
       // A delay is a whole, unsigned number of milliseconds.
       value = Math.min(Math.max(Math.round(value), 0), 3600000);
     }
+    // A named constant's number scales the arguments it is a factor of;
+    // any other is the argument.
+    var scales = input.scales && input.original !== 0;
     input.keys.forEach(function (key) {
       if (value === input.original) {
         delete chosen[key];
+        delete factors[key];
+      } else if (scales) {
+        factors[key] = value / input.original;
       } else {
         chosen[key] = value;
       }
     });
+    if (value === input.original) {
+      delete given[index];
+    } else {
+      given[index] = value;
+    }
     var field = fields[index];
     if (!fromField) {
       field.value = value === input.original ? input.text : shown(value);
@@ -297,10 +315,10 @@
       return;
     }
     if (selected) {
-      selected.setAttribute('aria-pressed', 'false');
+      selected.setAttribute('aria-expanded', 'false');
     }
     selected = button;
-    selected.setAttribute('aria-pressed', 'true');
+    selected.setAttribute('aria-expanded', 'true');
     placeUnder(button, matrixPanel);
     shownMatrix = '';
     showMatrix();
@@ -395,11 +413,35 @@
     return best !== null;
   }
 
-  function objectOf(button) {
-    var draw = sites.draws.find(function (each) {
+  // A vertex as the address names it: its coordinates, with "@2" for the
+  // second vertex of the source with the same ones (gableshift draws
+  // (-15, 5) twice, in the body and in the roof); the teapot's point, by
+  // its three coordinates.
+  function vertexName(button) {
+    var object = objectOf(button);
+    if (button.dataset.call !== 'glVertex2f') {
+      return object.map(shown).join(',');
+    }
+    var same = sameVertices(object[0], object[1]);
+    var name = object.slice(0, 2).map(shown).join(',');
+    return same.length > 1 ? name + '@' + (same.indexOf(button) + 1) : name;
+  }
+
+  function sameVertices(x, y) {
+    return Array.prototype.filter.call(panel.querySelectorAll('button.vertex'), function (button) {
+      var draw = drawOf(button);
+      return draw.object && draw.object[0] === x && draw.object[1] === y;
+    });
+  }
+
+  function drawOf(button) {
+    return sites.draws.find(function (each) {
       return each.line === Number(button.dataset.line);
     });
-    return draw.object || teapotPoint;
+  }
+
+  function objectOf(button) {
+    return drawOf(button).object || teapotPoint;
   }
 
   function showVertex() {
@@ -486,10 +528,10 @@
       return;
     }
     if (followed) {
-      followed.setAttribute('aria-pressed', 'false');
+      followed.setAttribute('aria-expanded', 'false');
     }
     followed = button;
-    followed.setAttribute('aria-pressed', 'true');
+    followed.setAttribute('aria-expanded', 'true');
     document.getElementById('live-point').hidden = followed.dataset.call === 'glVertex2f';
     vertexPanel.hidden = false;
     placeUnder(button, vertexPanel);
@@ -559,29 +601,20 @@
   var unknown = [];
   new URLSearchParams(window.location.search).forEach(function (text, name) {
     if (name === 'vertex') {
-      var object = text.split(',').map(parse);
+      var parts = text.split('@');
+      var object = parts[0].split(',').map(parse);
+      var nth = parts.length > 1 ? Number(parts[1]) : 1;
       var button = null;
-      if (object.indexOf(null) < 0) {
-        Array.prototype.forEach.call(panel.querySelectorAll('button.vertex'), function (each) {
-          var draw =
-            sites.draws[
-              sites.draws.findIndex(function (d) {
-                return d.line === Number(each.dataset.line);
-              })
-            ];
-          var same = draw.object
-            ? object.length === 2 && object[0] === draw.object[0] && object[1] === draw.object[1]
-            : object.length === 3;
-          if (same && !button) {
-            button = each;
-            if (!draw.object) {
-              teapotPoint = object;
-              pointFields.forEach(function (field, axis) {
-                field.value = shown(object[axis]);
-              });
-            }
-          }
-        });
+      if (object.indexOf(null) < 0 && object.length === 2) {
+        button = sameVertices(object[0], object[1])[nth - 1] || null;
+      } else if (object.indexOf(null) < 0 && object.length === 3 && parts.length === 1) {
+        button = panel.querySelector('button.vertex[data-call="glutWireTeapot"]');
+        if (button) {
+          teapotPoint = object;
+          pointFields.forEach(function (field, axis) {
+            field.value = shown(object[axis]);
+          });
+        }
       }
       if (button) {
         follow(button);
@@ -607,10 +640,18 @@
   window.liveSource = {
     argument: function (line, position, value) {
       var key = line * 16 + position;
-      var given = Object.prototype.hasOwnProperty.call(chosen, key) ? chosen[key] : value;
-      had[key] = given;
+      var answer = value;
+      if (Object.prototype.hasOwnProperty.call(chosen, key)) {
+        answer = chosen[key];
+      } else if (Object.prototype.hasOwnProperty.call(factors, key)) {
+        answer = value * factors[key];
+        if (whole[key]) {
+          answer = Math.round(answer);
+        }
+      }
+      had[key] = answer;
       showSoon();
-      return given;
+      return answer;
     },
     after: function (line, mode, matrix, depth) {
       var made = { mode: mode, matrix: Array.prototype.slice.call(matrix), depth: depth };
@@ -621,11 +662,17 @@
         if (step.call === 'glLoadIdentity') {
           lineage[mode] = [step];
         } else if (step.call === 'glPushMatrix') {
-          kept[mode].push(lineage[mode]);
-          lineage[mode] = lineage[mode].concat([step]);
+          // (A push onto a full stack is refused: the depth says so.)
+          if (depth - 1 > kept[mode].length) {
+            kept[mode].push(lineage[mode]);
+            lineage[mode] = lineage[mode].concat([step]);
+          }
         } else if (step.call === 'glPopMatrix') {
           // The matrix as it was before the push, made by the same calls.
-          lineage[mode] = kept[mode].pop() || [];
+          // (A pop of the last matrix is refused: the depth says so.)
+          if (depth - 1 < kept[mode].length) {
+            lineage[mode] = kept[mode].pop();
+          }
         } else if (step.call !== 'glMatrixMode') {
           lineage[mode] = lineage[mode].concat([step]);
         }

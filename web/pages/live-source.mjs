@@ -99,7 +99,8 @@ function stepFor(value) {
   return 10 ** Math.min(1, Math.max(-1, power));
 }
 
-// sites: the inputs ({ name, label, original, step, keys, integer }), the
+// sites: the inputs ({ name, label, original, step, keys, integer, and
+// scales for a named constant, whose number scales its arguments}), the
 // values shown ({ key, label }), the matrix calls ({ call, line, lines:
 // how many lines the call takes, up to that of its closing parenthesis})
 // and the drawing calls ({ call, line, lines, object: a vertex's object
@@ -173,36 +174,75 @@ export function findLiveSites(source) {
         });
         places.push({ kind: 'input', start, end, input: inputs.length - 1 });
       } else {
-        if (/^[A-Za-z_]\w*$/.test(text)) {
-          (uses[text] = uses[text] || []).push(key);
+        const name = /^-?([A-Za-z_]\w*)$/.exec(text);
+        if (name) {
+          (uses[name[1]] = uses[name[1]] || []).push(key);
         }
-        values.push({ key, label, argument: text });
+        values.push({ key, label, line, argument: text });
         places.push({ kind: 'value', at: end, value: values.length - 1 });
       }
     });
   }
 
-  // The named constants that are numbers, and used only whole, as such
-  // arguments.
-  const constant = /\bconst\s+(?:[A-Za-z_]\w*\s+)+([A-Za-z_]\w*)\s*=\s*([-+]?[\d.]+(?:[eE][-+]?\d+)?[fF]?)\s*;/g;
-  for (const match of code.matchAll(constant)) {
-    const [declaration, name, text] = match;
-    const everyUse = [...code.matchAll(new RegExp(`\\b${name}\\b`, 'g'))].length - 1;
-    if (!number.test(text) || !uses[name] || uses[name].length !== everyUse) {
+  // The named constants that are numbers, where every use of each is an
+  // argument of such a call (limite as gluOrtho2D's right, say), or a
+  // factor of another named value that is such an argument (altura, which
+  // is limite * h / largura). A new number for the constant then scales
+  // each of those arguments by as much as it scales the constant: at the
+  // calls, the arguments the program would have computed with it.
+  const occurrences = (name) => [...code.matchAll(new RegExp(`\\b${name}\\b`, 'g'))].length;
+  const definition = /\bconst\s+(?:[A-Za-z_]\w*\s+)+([A-Za-z_]\w*)\s*=\s*([^;{}]+);/g;
+  const constant = /^[-+]?[\d.]+(?:[eE][-+]?\d+)?[fF]?$/;
+  const definitions = [...code.matchAll(definition)].map((match) => ({
+    match,
+    name: match[1],
+    value: match[2].trim(),
+  }));
+  for (const { match, name, value } of definitions) {
+    if (!constant.test(value) || !number.test(value)) {
       continue;
     }
-    const start = match.index + declaration.lastIndexOf(text);
-    const original = parseFloat(text);
+    // The values that are this constant times or over other names and
+    // numbers, with it once, and not under a division.
+    const scaled = definitions.filter((other) => {
+      const factors = other.value.split(/\s*([*/])\s*/);
+      const at = factors.indexOf(name);
+      return (
+        factors.length > 1 &&
+        factors.every((factor, i) => (i % 2 === 1 ? /^[*/]$/.test(factor) : /^[\w.]+$/.test(factor))) &&
+        at >= 0 &&
+        at === factors.lastIndexOf(name) &&
+        (at === 0 || factors[at - 1] === '*')
+      );
+    });
+    const everyUseIsAnArgument = (each) => (uses[each] || []).length === occurrences(each) - 1;
+    const direct = uses[name] || [];
+    if (
+      direct.length + scaled.length !== occurrences(name) - 1 ||
+      !scaled.every((other) => everyUseIsAnArgument(other.name))
+    ) {
+      continue;
+    }
+    const keys = direct.concat(...scaled.map((other) => uses[other.name]));
+    // A 0 scales nothing; and an argument fed by two constants would have
+    // two factors: neither is offered.
+    const taken = inputs.some((input) => input.keys.some((key) => keys.includes(key)));
+    if (keys.length === 0 || parseFloat(value) === 0 || taken) {
+      continue;
+    }
+    const start = match.index + match[0].lastIndexOf(value);
+    const original = parseFloat(value);
     inputs.push({
       name,
       label: name,
       original,
-      text,
+      text: value,
       step: stepFor(original),
-      keys: uses[name],
-      integer: calls.some(({ call, line }) => call === 'glutTimerFunc' && uses[name].includes(line * 16)),
+      keys,
+      integer: calls.some(({ call, line }) => call === 'glutTimerFunc' && keys.includes(line * 16)),
+      scales: true,
     });
-    places.push({ kind: 'input', start, end: start + text.length, input: inputs.length - 1 });
+    places.push({ kind: 'input', start, end: start + value.length, input: inputs.length - 1 });
   }
   places.sort((a, b) => (a.start ?? a.at) - (b.start ?? b.at));
   return { inputs, values, matrices, draws, places };
@@ -239,25 +279,28 @@ export function liveSourceHtml(source, { inputs, values, matrices, draws, places
       } else if (place.kind === 'call') {
         const { call, line, lines } = matrices[place.matrix];
         const label = say(words.liveShowMatrix, { call, line });
-        html += `<button type="button" class="call" data-call="${call}" data-line="${line}" data-lines="${lines}" aria-pressed="false" title="${label}" aria-label="${label}">`;
+        html += `<button type="button" class="call" data-call="${call}" data-line="${line}" data-lines="${lines}" aria-expanded="false" aria-controls="live-matrix" title="${label}" aria-label="${label}">`;
         closeAt = place.end;
       } else if (place.kind === 'draw') {
         const { call, line, lines, object } = draws[place.draw];
         const label = object
           ? say(words.liveFollowVertex, {
+              call,
               object: object
                 .slice(0, 2)
                 .map((each) => String(each).replace('.', words.liveDecimal))
                 .join(words.liveListSeparator),
               line,
             })
-          : say(words.liveFollowPoint, { line });
-        html += `<button type="button" class="call vertex" data-call="${call}" data-line="${line}" data-lines="${lines}" aria-pressed="false" title="${label}" aria-label="${label}">`;
+          : say(words.liveFollowPoint, { call, line });
+        html += `<button type="button" class="call vertex" data-call="${call}" data-line="${line}" data-lines="${lines}" aria-expanded="false" aria-controls="live-vertex" title="${label}" aria-label="${label}">`;
         closeAt = place.end;
       } else {
         const value = values[place.value];
-        html += `<output class="now" data-value="${place.value}" aria-label="${say(words.liveValueNow, {
+        // (Not a live region: it changes with every frame.)
+        html += `<output class="now" data-value="${place.value}" aria-live="off" aria-label="${say(words.liveValueNow, {
           name: value.label,
+          line: value.line,
         })}"></output>`;
       }
     }

@@ -283,10 +283,23 @@ function liveAddressOf({ name, program }) {
     }
     changed = changed.replace(from, () => to);
   }
-  const before = findLiveSites(source).inputs;
-  const after = findLiveSites(changed).inputs;
+  const sitesBefore = findLiveSites(source);
+  const sitesAfter = findLiveSites(changed);
+  const before = sitesBefore.inputs;
+  const after = sitesAfter.inputs;
   const sameCalls = (a, b) => a.name === b.name && a.keys.join() === b.keys.join();
-  if (before.length !== after.length || !before.every((input, i) => sameCalls(input, after[i]))) {
+  // The same calls with the same fields, and, the fields' numbers left
+  // out, the same source to the letter.
+  const withoutNumbers = (text, { places }) =>
+    places
+      .filter((place) => place.kind === 'input')
+      .reverse()
+      .reduce((rest, place) => rest.slice(0, place.start) + '#' + rest.slice(place.end), text);
+  if (
+    before.length !== after.length ||
+    !before.every((input, i) => sameCalls(input, after[i])) ||
+    withoutNumbers(source, sitesBefore) !== withoutNumbers(changed, sitesAfter)
+  ) {
     return null;
   }
   const query = after
@@ -556,7 +569,7 @@ function liveSection(language, program) {
   const source = readFileSync(join(project, program, `${program}.cpp`), 'utf8');
   const sites = findLiveSites(source);
   const forScript = {
-    inputs: sites.inputs.map(({ name, label, original, text, step, keys, integer }) => ({
+    inputs: sites.inputs.map(({ name, label, original, text, step, keys, integer, scales }) => ({
       name,
       label,
       original,
@@ -564,6 +577,7 @@ function liveSection(language, program) {
       step,
       keys,
       integer,
+      scales: Boolean(scales),
     })),
     values: sites.values.map(({ key }) => ({ key })),
     matrices: sites.matrices.map(({ call, line }) => ({ call, line })),

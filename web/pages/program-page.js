@@ -122,7 +122,9 @@
     });
   });
 
-  new ResizeObserver(layout).observe(page.parentElement);
+  // The room is the width of what holds the window and the source: laid
+  // out anew when that changes, not when the window's own height does.
+  new ResizeObserver(layout).observe(page.parentElement.parentElement);
 
   // Inside the notes the page shares the screen with other programs: the
   // notes' page needs to know how much room this one takes, and gives it.
@@ -147,9 +149,9 @@
   // --- the program's keys -----------------------------------------------------
 
   // A click on the picture gives the program the keyboard, and, with the
-  // live source, follows the vertex nearest it through the pipeline.
+  // live source open, follows the vertex nearest it through the pipeline.
   canvas.addEventListener('click', function (event) {
-    if (window.liveSource) {
+    if (window.liveSource && liveSource.open) {
       var box = canvas.getBoundingClientRect();
       window.liveSource.pick(
         ((event.clientX - box.left) / box.width) * size.width,
