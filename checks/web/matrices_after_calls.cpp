@@ -22,7 +22,8 @@ Function next(const char* name)
 {
     void* found = dlsym(RTLD_NEXT, name);
     if (found == nullptr) {
-        std::fprintf(stderr, "matrices_after_calls: no %s after this library\n", name);
+        // (Said as well as it can be: the program ends here either way.)
+        static_cast<void>(std::fprintf(stderr, "matrices_after_calls: no %s after this library\n", name));
         std::abort();
     }
     return reinterpret_cast<Function>(found);
