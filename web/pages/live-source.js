@@ -310,16 +310,23 @@
     }
   }
 
+  // A call's button opens its panel under the call, and closes the one
+  // that had it; the panel is drawn anew for it.
+  function openUnder(previous, button, shownPanel) {
+    if (previous) {
+      previous.setAttribute('aria-expanded', 'false');
+    }
+    button.setAttribute('aria-expanded', 'true');
+    shownPanel.hidden = false;
+    placeUnder(button, shownPanel);
+    return button;
+  }
+
   function select(button) {
     if (selected === button) {
       return;
     }
-    if (selected) {
-      selected.setAttribute('aria-expanded', 'false');
-    }
-    selected = button;
-    selected.setAttribute('aria-expanded', 'true');
-    placeUnder(button, matrixPanel);
+    selected = openUnder(selected, button, matrixPanel);
     shownMatrix = '';
     showMatrix();
   }
@@ -527,14 +534,8 @@
     if (followed === button) {
       return;
     }
-    if (followed) {
-      followed.setAttribute('aria-expanded', 'false');
-    }
-    followed = button;
-    followed.setAttribute('aria-expanded', 'true');
+    followed = openUnder(followed, button, vertexPanel);
     document.getElementById('live-point').hidden = followed.dataset.call === 'glVertex2f';
-    vertexPanel.hidden = false;
-    placeUnder(button, vertexPanel);
     shownVertex = '';
     showVertex();
     saveInAddress();
