@@ -97,6 +97,10 @@
     if (followed) {
       parts.push('vertex=' + vertexName(followed));
     }
+    var exercise = new URLSearchParams(window.location.search).get('exercise');
+    if (exercise) {
+      parts.unshift('exercise=' + encodeURIComponent(exercise));
+    }
     var address = window.location.pathname + (parts.length ? '?' + parts.join('&') : '') + window.location.hash;
     window.history.replaceState(window.history.state, '', address);
   }
@@ -434,6 +438,24 @@
     return same.length > 1 ? name + '@' + (same.indexOf(button) + 1) : name;
   }
 
+  // The vertex an address names (vertexName's inverse): its drawing
+  // call's button and its object coordinates; null if the source draws no
+  // such vertex.
+  function findVertex(text) {
+    var parts = text.split('@');
+    var object = parts[0].split(',').map(parse);
+    if (object.indexOf(null) >= 0) {
+      return null;
+    }
+    var button = null;
+    if (object.length === 2) {
+      button = sameVertices(object[0], object[1])[(parts.length > 1 ? Number(parts[1]) : 1) - 1] || null;
+    } else if (object.length === 3 && parts.length === 1) {
+      button = panel.querySelector('button.vertex[data-call="glutWireTeapot"]');
+    }
+    return button && { button: button, object: object.length === 2 ? drawOf(button).object : object };
+  }
+
   function sameVertices(x, y) {
     return Array.prototype.filter.call(panel.querySelectorAll('button.vertex'), function (button) {
       var draw = drawOf(button);
@@ -451,6 +473,50 @@
     return drawOf(button).object || teapotPoint;
   }
 
+  // A vertex through the pipeline, as the program last drew it: after
+  // each modelview call that made its matrix, then eye and clip
+  // coordinates, the clip planes it fails, and, where w is not 0, its NDC
+  // and window coordinates (pixels from the lower left, and the depth).
+  function stagesOf(made, object) {
+    var vertex = object.concat([1]);
+    var eye = vertex;
+    var steps = made.modelview.map(function (step) {
+      eye = times(step.matrix, vertex);
+      return { call: step.call, line: step.line, vertex: eye };
+    });
+    var clip = times(made.projection, eye);
+    var w = clip[3];
+    var tests = {
+      left: clip[0] >= -w,
+      right: clip[0] <= w,
+      bottom: clip[1] >= -w,
+      top: clip[1] <= w,
+      near: clip[2] >= -w,
+      far: clip[2] <= w,
+    };
+    var through = {
+      object: vertex,
+      steps: steps,
+      eye: eye,
+      clip: clip,
+      failed: Object.keys(tests).filter(function (plane) {
+        return !tests[plane];
+      }),
+      ndc: null,
+      window: null,
+    };
+    if (w !== 0) {
+      var view = made.viewport;
+      through.ndc = [clip[0] / w, clip[1] / w, clip[2] / w];
+      through.window = [
+        view[0] + ((through.ndc[0] + 1) / 2) * view[2],
+        view[1] + ((through.ndc[1] + 1) / 2) * view[3],
+        (through.ndc[2] + 1) / 2,
+      ];
+    }
+    return through;
+  }
+
   function showVertex() {
     if (!followed) {
       return;
@@ -466,44 +532,25 @@
     var rows = [];
     var clipText = '';
     if (made) {
-      var vertex = object.concat([1]);
-      rows.push([words.liveStageObject].concat(row(vertex)));
-      var eye = vertex;
-      made.modelview.forEach(function (step) {
-        eye = times(step.matrix, vertex);
-        rows.push([say(words.liveStageAfter, { call: step.call, line: step.line })].concat(row(eye)));
+      var through = stagesOf(made, object);
+      rows.push([words.liveStageObject].concat(row(through.object)));
+      through.steps.forEach(function (step) {
+        rows.push([say(words.liveStageAfter, { call: step.call, line: step.line })].concat(row(step.vertex)));
       });
-      rows.push([words.liveStageEye].concat(row(eye)));
-      var clip = times(made.projection, eye);
-      rows.push([words.liveStageClip].concat(row(clip)));
-      var w = clip[3];
-      var failed = [];
-      var tests = {
-        left: clip[0] >= -w,
-        right: clip[0] <= w,
-        bottom: clip[1] >= -w,
-        top: clip[1] <= w,
-        near: clip[2] >= -w,
-        far: clip[2] <= w,
-      };
-      Object.keys(tests).forEach(function (plane) {
-        if (!tests[plane]) {
-          failed.push(words.livePlanes[plane]);
-        }
-      });
-      clipText = failed.length
-        ? say(words.liveOutside, { planes: failed.join(words.liveListSeparator) })
+      rows.push([words.liveStageEye].concat(row(through.eye)));
+      rows.push([words.liveStageClip].concat(row(through.clip)));
+      clipText = through.failed.length
+        ? say(words.liveOutside, {
+            planes: through.failed
+              .map(function (plane) {
+                return words.livePlanes[plane];
+              })
+              .join(words.liveListSeparator),
+          })
         : words.liveInside;
-      if (w !== 0) {
-        var ndc = [clip[0] / w, clip[1] / w, clip[2] / w];
-        rows.push([words.liveStageNdc].concat(row(ndc), ['']));
-        var view = made.viewport;
-        var windowed = [
-          view[0] + ((ndc[0] + 1) / 2) * view[2],
-          view[1] + ((ndc[1] + 1) / 2) * view[3],
-          (ndc[2] + 1) / 2,
-        ];
-        rows.push([words.liveStageWindow].concat(row(windowed), ['']));
+      if (through.ndc) {
+        rows.push([words.liveStageNdc].concat(row(through.ndc), ['']));
+        rows.push([words.liveStageWindow].concat(row(through.window), ['']));
       } else {
         clipText += ' ' + words.liveNoDivide;
       }
@@ -602,27 +649,22 @@
   var unknown = [];
   new URLSearchParams(window.location.search).forEach(function (text, name) {
     if (name === 'vertex') {
-      var parts = text.split('@');
-      var object = parts[0].split(',').map(parse);
-      var nth = parts.length > 1 ? Number(parts[1]) : 1;
-      var button = null;
-      if (object.indexOf(null) < 0 && object.length === 2) {
-        button = sameVertices(object[0], object[1])[nth - 1] || null;
-      } else if (object.indexOf(null) < 0 && object.length === 3 && parts.length === 1) {
-        button = panel.querySelector('button.vertex[data-call="glutWireTeapot"]');
-        if (button) {
-          teapotPoint = object;
-          pointFields.forEach(function (field, axis) {
-            field.value = shown(object[axis]);
-          });
-        }
+      var found = findVertex(text);
+      if (found && found.button.dataset.call === 'glutWireTeapot') {
+        teapotPoint = found.object;
+        pointFields.forEach(function (field, axis) {
+          field.value = shown(found.object[axis]);
+        });
       }
-      if (button) {
-        follow(button);
+      if (found) {
+        follow(found.button);
       } else {
         unknown.push(name + '=' + text);
       }
       return;
+    }
+    if (name === 'exercise') {
+      return; // (the exercise's own script reads it)
     }
     var index = inputs.findIndex(function (input) {
       return input.name === name;
@@ -636,6 +678,180 @@
   });
   if (unknown.length) {
     sayProblem(say(words.liveAddressUnknown, { given: unknown.join(', ') }));
+  }
+
+  // --- what the program draws ----------------------------------------------
+
+  // The picture as last drawn: its primitives, each { mode, points (eye
+  // coordinates, three numbers a vertex), projection, viewport, color }.
+  // A clear starts the next; it is told once the program's callback that
+  // drew it has returned.
+  var picture = [];
+  var drawing = null;
+  var sceneListeners = [];
+  var telling = false;
+  function tellPicture() {
+    telling = false;
+    if (drawing) {
+      picture = drawing;
+    }
+    sceneListeners.forEach(function (listener) {
+      listener(picture);
+    });
+  }
+  var sceneTaker = {
+    clear: function () {
+      drawing = [];
+    },
+    primitive: function (mode, points, projection, viewport, color) {
+      if (!drawing) {
+        drawing = [];
+      }
+      drawing.push({
+        mode: mode,
+        points: points,
+        projection: projection,
+        viewport: Array.prototype.slice.call(viewport),
+        color: color,
+      });
+      if (!telling) {
+        telling = true;
+        Promise.resolve().then(tellPicture);
+      }
+    },
+  };
+
+  // A picture's lines, each cut where it leaves the view volume, as the
+  // clipper cuts it: every edge GL draws (or, for a filled primitive, its
+  // outline), from a to b in eye coordinates, with the part inside as
+  // parameters from (0 at a) to (1 at b), the planes that cut it, and
+  // where its inside part lands in the window. Also, for the whole
+  // picture: the planes that cut anything, the share of its length
+  // outside, and the window's bounds of what is inside.
+  var clipPlanes = ['left', 'right', 'bottom', 'top', 'near', 'far'];
+
+  function edgesOf(primitive) {
+    var p = [];
+    for (var i = 0; i + 2 < primitive.points.length; i += 3) {
+      p.push(primitive.points.slice(i, i + 3));
+    }
+    var edges = [];
+    var mode = primitive.mode;
+    var n;
+    if (mode === 1) {
+      // GL_LINES
+      for (n = 0; n + 1 < p.length; n += 2) edges.push([p[n], p[n + 1]]);
+    } else if (mode === 2 || mode === 3 || mode === 9) {
+      // GL_LINE_LOOP, GL_LINE_STRIP, GL_POLYGON
+      for (n = 0; n + 1 < p.length; n += 1) edges.push([p[n], p[n + 1]]);
+      if (mode !== 3 && p.length > 2) edges.push([p[p.length - 1], p[0]]);
+    } else if (mode === 4 || mode === 7) {
+      // GL_TRIANGLES, GL_QUADS
+      var side = mode === 4 ? 3 : 4;
+      for (n = 0; n + side <= p.length; n += side) {
+        for (var k = 0; k < side; k += 1) edges.push([p[n + k], p[n + ((k + 1) % side)]]);
+      }
+    }
+    return edges;
+  }
+
+  // How far inside each clip plane a point in clip coordinates is: at
+  // least 0 inside (-w <= x <= w, and so on).
+  function margins(c) {
+    return [c[3] + c[0], c[3] - c[0], c[3] + c[1], c[3] - c[1], c[3] + c[2], c[3] - c[2]];
+  }
+
+  function clipPicture(primitives) {
+    var pieces = [];
+    var cutBy = {};
+    var length = 0;
+    var outside = 0;
+    var bounds = { left: Infinity, right: -Infinity, bottom: Infinity, top: -Infinity };
+    primitives.forEach(function (primitive) {
+      var projection = primitive.projection;
+      var view = primitive.viewport;
+      edgesOf(primitive).forEach(function (edge) {
+        var a = edge[0];
+        var b = edge[1];
+        var ca = times(projection, a.concat([1]));
+        var cb = times(projection, b.concat([1]));
+        var ma = margins(ca);
+        var mb = margins(cb);
+        var from = 0;
+        var to = 1;
+        var planes = [];
+        // (What lies on a plane, to a float's rounding, is inside.)
+        var slack = 1e-6 * Math.max(Math.abs(ca[3]), Math.abs(cb[3]));
+        for (var i = 0; i < 6; i += 1) {
+          if (ma[i] < -slack || mb[i] < -slack) {
+            planes.push(clipPlanes[i]);
+            if (ma[i] < -slack && mb[i] < -slack) {
+              from = 1;
+              to = 0;
+            } else if (ma[i] < -slack) {
+              from = Math.max(from, ma[i] / (ma[i] - mb[i]));
+            } else {
+              to = Math.min(to, ma[i] / (ma[i] - mb[i]));
+            }
+          }
+        }
+        planes.forEach(function (plane) {
+          cutBy[plane] = true;
+        });
+        var d = [b[0] - a[0], b[1] - a[1], b[2] - a[2]];
+        var whole = Math.sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        length += whole;
+        outside += whole * (1 - Math.max(0, to - from));
+        if (to > from) {
+          [from, to].forEach(function (t) {
+            var c = [0, 1, 2, 3].map(function (j) {
+              return ca[j] + (cb[j] - ca[j]) * t;
+            });
+            var x = view[0] + ((c[0] / c[3] + 1) / 2) * view[2];
+            var y = view[1] + ((c[1] / c[3] + 1) / 2) * view[3];
+            bounds.left = Math.min(bounds.left, x);
+            bounds.right = Math.max(bounds.right, x);
+            bounds.bottom = Math.min(bounds.bottom, y);
+            bounds.top = Math.max(bounds.top, y);
+          });
+        }
+        pieces.push({ a: a, b: b, from: from, to: to, cutBy: planes });
+      });
+    });
+    return {
+      pieces: pieces,
+      cutBy: clipPlanes.filter(function (plane) {
+        return cutBy[plane];
+      }),
+      outsideShare: length ? outside / length : 0,
+      bounds: bounds,
+      viewport: primitives.length ? primitives[primitives.length - 1].viewport : null,
+    };
+  }
+
+  // The numbers a reader knows the volume by, from the projection matrix:
+  // a perspective one (its last row 0, 0, −1, 0) by its angles and planes,
+  // an orthographic one by its six bounds. Distances are in front of the
+  // camera, so the near and far planes are at z = −near and z = −far.
+  function volumeOf(m) {
+    if (m[11] === -1 && m[15] === 0) {
+      return {
+        perspective: true,
+        fovy: (2 * Math.atan(1 / m[5]) * 180) / Math.PI,
+        fovx: (2 * Math.atan(1 / m[0]) * 180) / Math.PI,
+        near: m[14] / (m[10] - 1),
+        far: m[14] / (m[10] + 1),
+      };
+    }
+    return {
+      perspective: false,
+      left: (-1 - m[12]) / m[0],
+      right: (1 - m[12]) / m[0],
+      bottom: (-1 - m[13]) / m[5],
+      top: (1 - m[13]) / m[5],
+      near: (m[14] + 1) / m[10],
+      far: (m[14] - 1) / m[10],
+    };
   }
 
   window.liveSource = {
@@ -691,6 +907,57 @@
     pick: pickNear,
     onChange: function (listener) {
       listeners.push(listener);
+    },
+    // The vertex an address names, through the pipeline as it was last
+    // drawn; null where the source draws none such, or not yet.
+    vertex: function (name) {
+      var found = findVertex(name);
+      var made = found && drawn[Number(found.button.dataset.line)];
+      return made ? stagesOf(made, found.object) : null;
+    },
+    // The vertex followed, the same way; null where none is.
+    followed: function () {
+      var made = followed && drawn[Number(followed.dataset.line)];
+      return made ? stagesOf(made, objectOf(followed)) : null;
+    },
+    // The value the program last had for a named argument (or, for a
+    // named constant, at the first argument it feeds that has been
+    // called); undefined before any such call is made.
+    heard: function (name) {
+      var input = inputs.find(function (each) {
+        return each.name === name;
+      });
+      var key =
+        input &&
+        input.keys.find(function (each) {
+          return Object.prototype.hasOwnProperty.call(had, each);
+        });
+      return key === undefined ? undefined : had[key];
+    },
+    // The matrix after the nth call (from 1) of that name, as last made:
+    // { mode, matrix, depth }; undefined before it is made.
+    matrixAfter: function (call, nth) {
+      var matrix = sites.matrices.filter(function (each) {
+        return each.call === call;
+      })[(nth || 1) - 1];
+      return matrix && after[matrix.line];
+    },
+    clip: clipPicture,
+    volume: volumeOf,
+    // What the program draws, picture by picture: the listener hears each
+    // picture's primitives once it is drawn. The program keeps nothing for
+    // the page until one listens; then it draws once more at once.
+    watchScene: function (listener) {
+      sceneListeners.push(listener);
+      if (window.Module && !window.Module.liveScene) {
+        window.Module.liveScene = sceneTaker;
+        listeners.forEach(function (each) {
+          each();
+        });
+      }
+      if (picture.length) {
+        listener(picture);
+      }
     },
   };
 })();

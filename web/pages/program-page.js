@@ -311,6 +311,23 @@
     });
   }
 
+  // The view from outside is loaded the first time it is opened.
+  var outside = element('outside');
+  if (outside) {
+    outside.addEventListener('toggle', function () {
+      if (!outside.open || outside.dataset.loaded) {
+        return;
+      }
+      outside.dataset.loaded = 'true';
+      var script = document.createElement('script');
+      script.src = files.replace(/programs\/$/, 'assets/') + 'outside-view.js';
+      script.onerror = function () {
+        element('outside-description').innerHTML = say(words.outsideLoadFailed, { reason: script.src });
+      };
+      document.body.appendChild(script);
+    });
+  }
+
   window.Module = {
     canvas: canvas,
     liveArgument: live ? live.argument : undefined,

@@ -28,3 +28,73 @@ mergeInto(LibraryManager.library, {
     return live ? live(line, position, value) : value;
   },
 });
+
+// What the program draws, for the page's view of the scene from outside
+// and its exercises: each primitive's vertices in eye coordinates (the
+// modelview matrix applied, as GL does), with the projection and viewport
+// it is drawn with. A clear starts a new picture. Module.liveScene, which
+// hears them, is set only by a page that shows them; without it, nothing
+// is kept.
+(function () {
+  var library = LibraryManager.library;
+  mergeInto(library, {
+    $liveSceneVertices: [],
+    $glBeginUnwatched: library.glBegin,
+    $glBeginUnwatched__deps: library.glBegin__deps,
+    glBegin__deps: ['$glBeginUnwatched', '$liveSceneVertices'],
+    glBegin: function (mode) {
+      liveSceneVertices.length = 0;
+      glBeginUnwatched(mode);
+    },
+    $glVertex3fUnwatched: library.glVertex3f,
+    $glVertex3fUnwatched__deps: library.glVertex3f__deps,
+    glVertex3f__deps: ['$glVertex3fUnwatched', '$liveSceneVertices', '$GLImmediate'],
+    glVertex3f: function (x, y, z) {
+      if (Module['liveScene']) {
+        var m = GLImmediate.matrix[0];
+        liveSceneVertices.push(
+          m[0] * x + m[4] * y + m[8] * z + m[12],
+          m[1] * x + m[5] * y + m[9] * z + m[13],
+          m[2] * x + m[6] * y + m[10] * z + m[14]
+        );
+      }
+      glVertex3fUnwatched(x, y, z);
+    },
+    $glVertex2fUnwatched: library.glVertex2f,
+    $glVertex2fUnwatched__deps: library.glVertex2f__deps,
+    glVertex2f__deps: ['$glVertex2fUnwatched', 'glVertex3f'],
+    glVertex2f: function (x, y) {
+      if (Module['liveScene']) {
+        _glVertex3f(x, y, 0);
+      } else {
+        glVertex2fUnwatched(x, y);
+      }
+    },
+    $glEndUnwatched: library.glEnd,
+    $glEndUnwatched__deps: library.glEnd__deps,
+    glEnd__deps: ['$glEndUnwatched', '$liveSceneVertices', '$GLImmediate', '$GL'],
+    glEnd: function () {
+      var scene = Module['liveScene'];
+      if (scene) {
+        scene.primitive(
+          GLImmediate.mode,
+          liveSceneVertices.slice(),
+          Array.prototype.slice.call(GLImmediate.matrix[1]),
+          GLctx.getParameter(GLctx.VIEWPORT),
+          Array.prototype.slice.call(GLImmediate.clientColor)
+        );
+      }
+      glEndUnwatched();
+    },
+    $glClearUnwatched: library.glClear,
+    $glClearUnwatched__deps: library.glClear__deps,
+    glClear__deps: ['$glClearUnwatched'],
+    glClear: function (mask) {
+      var scene = Module['liveScene'];
+      if (scene) {
+        scene.clear();
+      }
+      glClearUnwatched(mask);
+    },
+  });
+})();

@@ -483,6 +483,12 @@ const requests = {
   async count({ selector }) {
     return { count: await needPage().evaluate(`document.querySelectorAll(${JSON.stringify(selector)}).length`) };
   },
+  // What an expression of the page's own scripts comes to (a number, text,
+  // a list): for what the page computes and shows nowhere else as text,
+  // such as the pixels of a canvas drawn in 2D.
+  async script({ expression }) {
+    return { value: await needPage().evaluate(expression) };
+  },
   // The page's address, from the site's root.
   async address() {
     const address = await needPage().evaluate('window.location.href');
