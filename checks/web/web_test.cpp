@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -1570,6 +1571,269 @@ TEST_F(Page, AnExperimentsPageRunsTheProgramBesideItsChangedCopy)
         const Image picture = stage.picture(frame);
         EXPECT_GT(count(picture, house::kBlue), 0u) << frame << " drew no house; " << keep(picture, frame);
     }
+}
+
+// --- the view from outside, and the exercises --------------------------------
+
+Json script(browser::Stage& stage, const std::string& expression)
+{
+    return stage.ask({{"do", "script"}, {"expression", expression}})["value"];
+}
+
+class ViewFromOutside : public LiveSource {
+protected:
+    // Opens the view under spinwire's window, and waits for its first picture.
+    void openTheView()
+    {
+        open(kSpinwire.page);
+        stage.press("#outside > summary");
+        const Json drawn = eventually(
+            [&] {
+                stage.advance(kFrameMs);
+                return script(stage, "!!(window.outsideView && window.outsideView.project([0, 0, 0]))");
+            },
+            [](const Json& seen) { return seen == true; });
+        ASSERT_EQ(drawn, true) << "the view from outside drew nothing once opened";
+    }
+
+    // Where a point of the program's eye coordinates falls on the view's
+    // canvas, in CSS pixels; null where it is behind the view's camera.
+    Json projected(double x, double y, double z)
+    {
+        std::ostringstream expression;
+        expression << "(() => { const p = window.outsideView.project([" << x << ", " << y << ", " << z
+                   << "]); const c = document.getElementById('outside-canvas'); return p && p[2] > 0 && p[0] > 6 && "
+                      "p[1] > 6 && p[0] < c.clientWidth - 6 && p[1] < c.clientHeight - 6 ? [p[0], p[1]] : null; })()";
+        return script(stage, expression.str());
+    }
+
+    // How many pixels within 3 of a point on the canvas are of a colour:
+    // "volume" (the volume's edges, #1f5fbf) or "outside" (what lies
+    // outside it, red).
+    int pixelsOf(const std::string& colour, const Json& at = nullptr)
+    {
+        const std::string test = colour == "volume" ? "d[i] < 110 && d[i + 1] < 160 && d[i + 2] > 150"
+                                                    : "d[i] > 170 && d[i + 1] < 60 && d[i + 2] < 90";
+        std::ostringstream expression;
+        expression << "(() => { const c = document.getElementById('outside-canvas'); const r = window.devicePixelRatio "
+                      "|| 1; const g = c.getContext('2d'); ";
+        if (at.is_null()) {
+            expression << "const d = g.getImageData(0, 0, c.width, c.height).data; ";
+        } else {
+            expression << "const d = g.getImageData(Math.round(" << at[0].get<double>() << " * r) - 3, Math.round("
+                       << at[1].get<double>() << " * r) - 3, 7, 7).data; ";
+        }
+        expression << "let n = 0; for (let i = 0; i < d.length; i += 4) { if (" << test << ") n += 1; } return n; })()";
+        return script(stage, expression.str()).get<int>();
+    }
+
+    // A point of the frustum's upper right edge, from the near plane to
+    // the far one, worked out from gluPerspective's arguments (the window
+    // is square: the aspect is 1), that the view shows on its canvas.
+    Json edgePoint(double fovyDegrees, double zNear, double zFar)
+    {
+        // (The farthest that is on it: near the camera, every frustum's
+        // edges meet.)
+        const double slope = std::tan(fovyDegrees * M_PI / 360.0);
+        for (int step = 40; step >= 0; --step) {
+            const double depth = zNear + (zFar - zNear) * step / 40.0;
+            const Json at = projected(depth * slope, depth * slope, -depth);
+            if (!at.is_null()) {
+                return at;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// The frustum's edge is drawn where gluPerspective's numbers put it, and
+// moves with them; the near plane's cut shows what is outside, and says so.
+TEST_F(ViewFromOutside, FollowsTheFieldOfViewAndTheNearPlaneAndShowsTheCut)
+{
+    openTheView();
+    const Json edge45 = edgePoint(45, 0.5, 500);
+    ASSERT_FALSE(edge45.is_null()) << "no point of the frustum's upper right edge is on the view's canvas";
+    EXPECT_GT(pixelsOf("volume", edge45), 0) << "no edge drawn at " << edge45.dump() << ", where fovy 45 puts it";
+    // Unturned, the spout's tip reaches x = 1.07 w in clip coordinates,
+    // just past the right plane: a dash too short to count its pixels in
+    // every engine, but said.
+    EXPECT_LT(pixelsOf("outside"), 100) << "more than the spout's tip is drawn as outside";
+    EXPECT_TRUE(contains(text("#outside-description"), "x ≤ w (the right plane)")) << text("#outside-description");
+    EXPECT_TRUE(contains(text("#outside-description"), "opens 45° high")) << text("#outside-description");
+
+    type("gluPerspective fovy", "90");
+    stage.advance(kFrameMs);
+    const Json edge90 = edgePoint(90, 0.5, 500);
+    ASSERT_FALSE(edge90.is_null()) << "at fovy 90, no point of the edge is on the canvas";
+    EXPECT_GT(pixelsOf("volume", edge90), 0) << "no edge drawn at " << edge90.dump() << ", where fovy 90 puts it";
+    EXPECT_EQ(pixelsOf("volume", edge45), 0)
+        << "the edge is still drawn at " << edge45.dump() << ", where fovy 45 put it";
+    EXPECT_TRUE(contains(text("#outside-description"), "opens 90° high")) << text("#outside-description");
+    EXPECT_EQ(pixelsOf("outside"), 0) << "at fovy 90 the whole teapot is inside, yet something is drawn as outside";
+    EXPECT_TRUE(contains(text("#outside-description"), "Everything the program draws lies inside it"))
+        << text("#outside-description");
+
+    // The near plane at 160 cuts the teapot's nearer half: its top edge
+    // (y = 160 tan 22.5° = 66.27, z = -160) is drawn, and the part before
+    // it is drawn as outside, and said to be.
+    type("gluPerspective fovy", "45");
+    type("gluPerspective zNear", "160");
+    stage.advance(kFrameMs);
+    const Json nearTop = projected(0, 160 * std::tan(M_PI / 8), -160);
+    ASSERT_FALSE(nearTop.is_null()) << "the near plane's top edge is not on the canvas";
+    EXPECT_GT(pixelsOf("volume", nearTop), 0) << "no near plane drawn at " << nearTop.dump();
+    EXPECT_GT(pixelsOf("outside"), 300)
+        << "the near plane at 160 cuts the teapot in half, but little is drawn as outside";
+    EXPECT_TRUE(contains(text("#outside-description"), "z ≥ −w (the near plane)")) << text("#outside-description");
+    expectNoPageErrors();
+}
+
+// The view turns and comes nearer by keyboard alone, and puts itself back.
+TEST_F(ViewFromOutside, TheKeyboardTurnsItAndPutsItBack)
+{
+    openTheView();
+    const Json before = projected(0, 0, 0);
+    stage.ask({{"do", "blur"}});
+    script(stage, "(document.getElementById('outside-canvas').focus(), true)");
+    stage.key("ArrowLeft");
+    stage.key("+");
+    stage.advance(kFrameMs);
+    const Json turned = projected(0, 0, 0);
+    EXPECT_NE(turned, before) << "the arrow and + keys left the view as it was";
+    stage.key("0");
+    stage.advance(kFrameMs);
+    // (Fitted anew to the teapot, which has turned meanwhile: nearly the same.)
+    const Json back = projected(0, 0, 0);
+    ASSERT_FALSE(back.is_null()) << "after 0, the camera is not on the canvas";
+    EXPECT_NEAR(back[0].get<double>(), before[0].get<double>(), 2) << "0 did not put the view back";
+    EXPECT_NEAR(back[1].get<double>(), before[1].get<double>(), 2) << "0 did not put the view back";
+}
+
+// On a phone, in Portuguese, with an exercise, its hint and answer, and
+// the view from outside all open: the page fits, and axe finds nothing.
+TEST_F(ViewFromOutside, AnExerciseAndTheViewFitOnAPhoneAndAxeFindsNothing)
+{
+    // (On a running clock: axe waits on timers of its own.)
+    opened = stage.open("pt-BR/programs/spinwire.html?exercise=teapot-reaches-the-bottom", View{390, 844, true},
+                        {{"clock", "running"}});
+    stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", ""}});
+    stage.press("#outside > summary", pointer());
+    const Json drawn =
+        eventually([&] { return script(stage, "!!(window.outsideView && window.outsideView.project([0, 0, 0]))"); },
+                   [](const Json& seen) { return seen == true; });
+    ASSERT_EQ(drawn, true) << "the view from outside drew nothing once opened";
+    stage.press("#exercise-hint", pointer());
+    stage.press("#exercise-show-answer", pointer());
+    stage.press("#exercise-check", pointer());
+    EXPECT_TRUE(contains(text("#exercise-result"), "Ainda sobra espaço embaixo do bule")) << text("#exercise-result");
+    EXPECT_TRUE(contains(text("#outside-description"), "O volume de visualização é um tronco de pirâmide"))
+        << text("#outside-description");
+    const Json checked = stage.ask({{"do", "layout-check"}});
+    EXPECT_TRUE(checked["problems"].empty()) << checked["problems"].dump(2);
+    EXPECT_EQ(checked["overflow"], 0) << "the page is wider than a phone's screen";
+    const Json violations = stage.ask({{"do", "axe"}}, std::chrono::seconds(120))["violations"];
+    EXPECT_TRUE(violations.empty()) << violations.dump(2);
+    expectNoPageErrors();
+}
+
+// Each exercise, in each language: its answer's numbers are accepted, and
+// each wrong answer it foresees is refused with its explanation.
+struct ExerciseTry {
+    std::string exercise;
+    std::string program;
+    std::string language;
+    std::string query;  // the numbers tried
+    std::string verdict;
+    std::string says;  // the explanation expected, or "" for the page's own
+    friend void PrintTo(const ExerciseTry& each, std::ostream* out)
+    {
+        *out << each.language << " " << each.exercise << " " << each.verdict;
+    }
+};
+
+std::string queryOf(const Json& numbers)
+{
+    std::string query;
+    for (const auto& [name, value] : numbers.items()) {
+        std::ostringstream pair;
+        pair << "&" << name << "=" << value.get<double>();
+        query += pair.str();
+    }
+    return query;
+}
+
+std::vector<ExerciseTry> exerciseTries()
+{
+    std::ifstream file(EXERCISES_PATH);
+    const Json exercises = Json::parse(file);
+    std::vector<ExerciseTry> tries;
+    for (const std::string language : {"en", "pt-BR"}) {
+        for (const Json& exercise : exercises) {
+            const std::string name = exercise["name"];
+            tries.push_back({name, exercise["program"], language, queryOf(exercise["answer"]), "right", ""});
+            for (const Json& wrong : exercise["wrong"]) {
+                tries.push_back({name, exercise["program"], language, queryOf(wrong["try"]), "wrong", wrong[language]});
+            }
+        }
+    }
+    return tries;
+}
+
+class EachExerciseTry : public LiveSource, public ::testing::WithParamInterface<ExerciseTry> {};
+
+TEST_P(EachExerciseTry, IsCheckedByRunningTheProgram)
+{
+    if (engineName != kArithmeticEngine) {
+        GTEST_SKIP() << "the same JavaScript arithmetic in every engine: checked in " << kArithmeticEngine;
+    }
+    const ExerciseTry& each = GetParam();
+    const std::string page =
+        each.language + "/programs/" + each.program + ".html?exercise=" + each.exercise + each.query;
+    open(page);
+    stage.press("#exercise-check");
+    const std::string verdict =
+        stage.ask({{"do", "attribute"}, {"selector", "#exercise-result"}, {"name", "data-verdict"}})["value"];
+    EXPECT_EQ(verdict, each.verdict) << page << ": the page says " << text("#exercise-result");
+    if (!each.says.empty()) {
+        EXPECT_EQ(text("#exercise-result"), each.says) << page;
+    }
+    expectNoPageErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EachExerciseTry, ::testing::ValuesIn(exerciseTries()), [](const auto& info) {
+    std::string name =
+        info.param.language + "_" + info.param.exercise + "_" + info.param.verdict + std::to_string(info.index);
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    return name;
+});
+
+// An exercise the address names but the program has not is said so; the
+// hints come one at a time, and the answer only when asked for, with a
+// link that opens the program with its numbers.
+TEST_F(LiveSource, AnExercisesHintsAndAnswerComeWhenAskedAndAnUnknownOneIsSaid)
+{
+    open("en/programs/gableshift.html?exercise=no-such-exercise");
+    EXPECT_TRUE(contains(text("#exercise-result"), "“no-such-exercise”, which this program does not have"))
+        << text("#exercise-result");
+
+    open("en/programs/gableshift.html?exercise=door-upright");
+    EXPECT_EQ(stage.ask({{"do", "count"}, {"selector", "#exercise-hints li"}})["count"], 0);
+    stage.press("#exercise-hint");
+    EXPECT_EQ(stage.ask({{"do", "count"}, {"selector", "#exercise-hints li"}})["count"], 1);
+    EXPECT_EQ(stage.ask({{"do", "count"}, {"selector", "#exercise-answer:not([hidden])"}})["count"], 0)
+        << "the answer is shown before it is asked for";
+    stage.press("#exercise-show-answer");
+    EXPECT_TRUE(contains(text("#exercise-answer-text"), "An angle of 0")) << text("#exercise-answer-text");
+    const std::string link =
+        stage.ask({{"do", "attribute"}, {"selector", "#exercise-answer-link"}, {"name", "href"}})["value"];
+    ASSERT_EQ(link, "?exercise=door-upright&glRotatef.angle=0");
+    open("en/programs/gableshift.html" + link);
+    stage.press("#exercise-check");
+    EXPECT_TRUE(contains(text("#exercise-result"), "Right")) << text("#exercise-result");
 }
 
 }  // namespace

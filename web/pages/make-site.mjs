@@ -56,6 +56,55 @@ const words = Object.fromEntries(
 // The experiments, in the notes' order, each with the program it changes.
 const experiments = JSON.parse(readFileSync(join(project, 'experiments', 'experiments.json'), 'utf8'));
 const programs = ['spinwire', 'gableshift'];
+// The exercises (exercises/exercises.json), each answered in its program's
+// live source and checked by running it; checked here for what a teacher
+// adding one may get wrong.
+const exercises = JSON.parse(readFileSync(join(project, 'exercises', 'exercises.json'), 'utf8'));
+{
+  const inputNames = Object.fromEntries(
+    programs.map((program) => [
+      program,
+      findLiveSites(readFileSync(join(project, program, `${program}.cpp`), 'utf8')).inputs.map(({ name }) => name),
+    ])
+  );
+  const measures = ['vertex', 'camera', 'argument', 'volume', 'scene'];
+  const names = new Set();
+  for (const exercise of exercises) {
+    const where = `exercises/exercises.json, "${exercise.name}"`;
+    const fault = (what) => {
+      throw new Error(`${where}: ${what}`);
+    };
+    if (!/^[a-z0-9-]+$/.test(exercise.name || '') || names.has(exercise.name)) {
+      fault('each exercise needs a name of its own, in lower case with hyphens');
+    }
+    names.add(exercise.name);
+    if (!programs.includes(exercise.program)) fault(`no program "${exercise.program}"`);
+    for (const language of languages) {
+      const own = exercise[language] || {};
+      if (!own.title || !own.task || !own.answer || !(own.hints || []).length) {
+        fault(`the ${language} text needs a title, a task, hints and an answer`);
+      }
+      for (const wrong of exercise.wrong || []) {
+        if (!wrong[language]) fault(`a wrong answer has no explanation in ${language}`);
+      }
+    }
+    if (!(exercise.wrong || []).length) fault('it needs at least one foreseen wrong answer, with its explanation');
+    for (const numbers of [exercise.start, exercise.answer, ...(exercise.wrong || []).map((wrong) => wrong.try)]) {
+      for (const [name, value] of Object.entries(numbers || {})) {
+        if (!inputNames[exercise.program].includes(name) || typeof value !== 'number') {
+          fault(
+            `${name}: ${exercise.program}'s live source has no such number (it has ${inputNames[exercise.program].join(', ')})`
+          );
+        }
+      }
+    }
+    for (const condition of [...exercise.right, ...(exercise.wrong || []).flatMap((wrong) => wrong.when)]) {
+      if (measures.filter((measure) => measure in condition).length !== 1) {
+        fault(`${JSON.stringify(condition)} should measure one of ${measures.join(', ')}`);
+      }
+    }
+  }
+}
 const pageStyle = readFileSync(join(here, 'page.css'), 'utf8').trim();
 
 // The words' phrases are filled in as the program's page fills them, by
@@ -436,14 +485,16 @@ function chapterPages(language) {
   const w = words[language];
   const chapters = notes[language].chapters.map((chapter, n) => {
     const [title, ...parts] = sectionsOf(language, chapter);
-    return { ...title, page: chapter.page, number: n + 1, parts: [title, ...parts] };
+    return { ...title, file: chapter.file, page: chapter.page, number: n + 1, parts: [title, ...parts] };
   });
   for (const [n, chapter] of chapters.entries()) {
     const previous = chapters[n - 1];
     const next = chapters[n + 1];
+    const exercisesHere = exerciseList(language, chapter);
     const contents = chapter.parts
       .slice(1)
       .map((part) => `<li><a href="#${part.anchor}">${escapeHtml(part.text)}</a></li>`)
+      .concat(exercisesHere ? [`<li><a href="#exercises">${w.exercisesHeading}</a></li>`] : [])
       .join('\n');
     const pager = `<nav class="pager" aria-label="${w.previous} / ${w.next}">
 ${previous ? `<a rel="prev" href="${previous.page}">${w.previous}: ${escapeHtml(previous.text)}</a>` : '<span></span>'}
@@ -456,7 +507,7 @@ ${next ? `<a rel="next" href="${next.page}">${w.next}: ${escapeHtml(next.text)}<
       : '';
     const body = `<main>
 <p class="chapter-of">${say(w.chapterOf, { n: chapter.number, count: chapters.length })} · <a href="index.html">${w.allNotes}</a></p>
-${title}${inChapter}${render(tokens.slice(3))}</main>
+${title}${inChapter}${render(tokens.slice(3))}${exercisesHere}</main>
 ${pager}`;
     write(`${language}/${chapter.page}`, notesPage(language, `${chapter.text} · ${w.siteTitle}`, chapter.page, body));
   }
@@ -560,6 +611,33 @@ const scriptWordKeys = [
   'liveOutside',
   'livePlanes',
   'liveNoDivide',
+  'outsideNear',
+  'outsideFar',
+  'outsideCamera',
+  'outsideFrustum',
+  'outsideBox',
+  'outsideAllInside',
+  'outsideSomeOutside',
+  'outsideNothingYet',
+  'outsideVertexInside',
+  'outsideVertexOutside',
+  'outsideLoadFailed',
+  'exerciseHeading',
+  'exerciseUnknown',
+  'exerciseBack',
+  'exerciseRight',
+  'exerciseNotReady',
+  'exerciseNotYet',
+  'exerciseWithin',
+  'exerciseHas',
+  'exerciseAtLeast',
+  'exerciseAtMost',
+  'exerciseAnd',
+  'exerciseYes',
+  'exerciseNo',
+  'exerciseNone',
+  'exerciseAnotherHint',
+  'exerciseMeasures',
 ];
 
 // A program's own source, live beside its window (live-source.mjs), and
@@ -613,7 +691,92 @@ ${'<tr>' + '<td></td>'.repeat(4) + '</tr>\n'}${'<tr>' + '<td></td>'.repeat(4) + 
   };
 }
 
-function programPage(language, program, description, live = null) {
+// An exercise's address, from the program's page: the exercise, and the
+// numbers to start with (or the answer's).
+function exerciseQuery(exercise, numbers = exercise.start) {
+  const pairs = Object.entries(numbers || {}).map(
+    ([name, value]) => `${encodeURIComponent(name)}=${encodeURIComponent(String(value))}`
+  );
+  return [`exercise=${exercise.name}`, ...pairs].join('&');
+}
+
+// The exercise panel of a program's page, filled by exercises.js with
+// the one the address names.
+function exerciseSection(language, program, chapters) {
+  const w = words[language];
+  const own = exercises
+    .filter((exercise) => exercise.program === program)
+    .map((exercise) => {
+      const chapter = chapters.find((each) => each.file === exercise.chapter);
+      if (!chapter) {
+        throw new Error(`exercises/exercises.json, "${exercise.name}": the notes have no chapter ${exercise.chapter}`);
+      }
+      return {
+        name: exercise.name,
+        title: exercise[language].title,
+        task: exercise[language].task,
+        hints: exercise[language].hints,
+        answerText: exercise[language].answer,
+        answerQuery: exerciseQuery(exercise, exercise.answer),
+        chapterPage: chapter.page,
+        chapterTitle: chapter.text,
+        right: exercise.right,
+        wrong: exercise.wrong.map(({ when, [language]: says }) => ({ when, says })),
+      };
+    });
+  return {
+    html: `<section class="exercise" id="exercise" aria-labelledby="exercise-title" hidden>
+<h2 id="exercise-title"></h2>
+<p id="exercise-task"></p>
+<div id="exercise-controls" hidden>
+<p><button type="button" id="exercise-check">${w.exerciseCheck}</button> <button type="button" id="exercise-hint">${w.exerciseHint}</button> <button type="button" id="exercise-show-answer">${w.exerciseShowAnswer}</button></p>
+<ol class="exercise-hints" id="exercise-hints" hidden></ol>
+<div class="exercise-answer" id="exercise-answer" hidden><p id="exercise-answer-text"></p><p><a id="exercise-answer-link">${w.exerciseAnswerLink}</a></p></div>
+<p><a id="exercise-chapter"></a></p>
+</div>
+<p class="exercise-result" id="exercise-result" role="status"></p>
+</section>
+`,
+    script: `<script type="application/json" id="exercises">${JSON.stringify(own).replace(/</g, '\\u003c')}</script>\n`,
+  };
+}
+
+// A chapter's exercises, as links to the program's page with each.
+function exerciseList(language, chapter) {
+  const w = words[language];
+  const own = exercises.filter((exercise) => exercise.chapter === chapter.file);
+  if (!own.length) {
+    return '';
+  }
+  const items = own
+    .map(
+      (exercise) =>
+        `<li><a href="programs/${exercise.program}.html?${escapeHtml(exerciseQuery(exercise))}">${escapeHtml(exercise[language].title)}</a> (<code>${exercise.program}</code>): ${escapeHtml(exercise[language].task)}</li>`
+    )
+    .join('\n');
+  return `<section class="exercises" aria-labelledby="exercises">
+<h2 id="exercises">${w.exercisesHeading}</h2>
+<p>${w.exercisesIntro}</p>
+<ol>
+${items}
+</ol>
+</section>
+`;
+}
+
+// The scene from outside (outside-view.js, loaded when it is opened).
+function outsideSection(w) {
+  return `<details class="outside" id="outside">
+<summary><h2>${w.outsideHeading}</h2></summary>
+<p class="outside-hint" id="outside-hint">${w.outsideHint}</p>
+<canvas id="outside-canvas" tabindex="0" role="img" aria-label="${escapeHtml(w.outsideLabel)}" aria-describedby="outside-description outside-hint" hidden></canvas>
+<p id="outside-description">${w.outsideLoading}</p>
+<p><button type="button" id="outside-reset">${w.outsideReset}</button></p>
+</details>
+`;
+}
+
+function programPage(language, program, description, live = null, exercise = null) {
   const w = words[language];
   const sizes = [
     [450, 450],
@@ -641,7 +804,7 @@ ${languageLink(language, `programs/${program}.html`, '../../')}
 <h1 class="outside-notes"><code>${program}</code></h1>
 <div class="beside">
 <div class="program" id="program">
-<p class="status failed" id="failure" role="alert" hidden></p>
+${exercise ? exercise.html : ''}<p class="status failed" id="failure" role="alert" hidden></p>
 <div class="window" id="window">
   <div class="title-bar"><span class="title" id="title">${program}</span><button type="button" id="escape" title="${escapeHtml(w.escapeKeyTitle)}" disabled>${w.escapeKey}</button></div>
   <div class="client" id="client"><canvas id="canvas" width="450" height="450" tabindex="0" role="application" aria-label="${program}" aria-describedby="description"></canvas></div>
@@ -662,14 +825,14 @@ ${languageLink(language, `programs/${program}.html`, '../../')}
   <output id="size">${say(w.sizeNow, { width: 450, height: 450 })}</output>
 </p>
 <p class="hint" id="hint">${w.hint}</p>
-<p class="visually-hidden" id="announce" role="status"></p>
+${live ? outsideSection(w) : ''}<p class="visually-hidden" id="announce" role="status"></p>
 <noscript><p>${w.noScript}</p></noscript>
 </div>
 ${live ? live.html : ''}
 </div>
 </main>
 <script type="application/json" id="words">${JSON.stringify(scriptWords).replace(/</g, '\\u003c')}</script>
-${live ? live.script : ''}<script src="../../assets/program-page.js" data-program="${program}" data-files="../../programs/" data-page="${language}/programs/${program}.html"></script>
+${live ? live.script : ''}${exercise ? exercise.script : ''}<script src="../../assets/program-page.js" data-program="${program}" data-files="../../programs/" data-page="${language}/programs/${program}.html"></script>
 </body>
 </html>
 `;
@@ -709,7 +872,13 @@ for (const language of languages) {
   for (const program of programs) {
     write(
       `${language}/programs/${program}.html`,
-      programPage(language, program, words[language].description[program], liveSection(language, program))
+      programPage(
+        language,
+        program,
+        words[language].description[program],
+        liveSection(language, program),
+        exerciseSection(language, program, chapters)
+      )
     );
   }
   for (const { name, program } of experiments) {
@@ -755,9 +924,11 @@ write(
     phrasesScript,
     readFileSync(join(here, 'live-source.js'), 'utf8'),
     readFileSync(join(here, 'program-page.js'), 'utf8'),
+    readFileSync(join(here, 'exercises.js'), 'utf8'),
   ].join('\n')
 );
 write('assets/notes-page.js', readFileSync(join(here, 'notes-page.js')));
+write('assets/outside-view.js', readFileSync(join(here, 'outside-view.js')));
 cpSync(join(project, 'docs', 'pictures'), join(site, 'pictures'), { recursive: true });
 for (const { name } of experiments) {
   for (const file of readdirSync(join(project, 'experiments', name))) {

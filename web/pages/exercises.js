@@ -1,0 +1,301 @@
+// An exercise beside the program: the page's address names it
+// (?exercise=NAME), and the reader answers it by changing the numbers in
+// the live source. "Check" asks the running program, not the numbers
+// typed: where a vertex lands, the matrix gluLookAt made, the view volume
+// its projection gives, what the clipper cuts of the picture, or the
+// argument a call was given. A wrong answer that the exercise foresees is
+// explained; any other is told what was seen against what was asked.
+//
+// The exercises are exercises/exercises.json; make-site.mjs gives this
+// page the ones of its program, in its language.
+(function () {
+  'use strict';
+
+  var live = window.liveSource;
+  var section = document.getElementById('exercise');
+  var data = document.getElementById('exercises');
+  var name = new URLSearchParams(window.location.search).get('exercise');
+  if (!live || !section || !data || name === null) {
+    return;
+  }
+  var words = JSON.parse(document.getElementById('words').textContent);
+  var say = window.phrases.say;
+  var exercise = JSON.parse(data.textContent).find(function (each) {
+    return each.name === name;
+  });
+  section.hidden = false;
+  var result = document.getElementById('exercise-result');
+  if (!exercise) {
+    document.getElementById('exercise-title').textContent = words.exerciseHeading;
+    result.innerHTML = say(words.exerciseUnknown, { name: name });
+    result.dataset.verdict = 'unknown';
+    return;
+  }
+  document.getElementById('exercise-title').textContent = exercise.title;
+  document.getElementById('exercise-task').textContent = exercise.task;
+  var back = document.getElementById('exercise-chapter');
+  back.href = '../' + exercise.chapterPage + '#exercises';
+  back.textContent = say(words.exerciseBack, { chapter: exercise.chapterTitle });
+  document.getElementById('exercise-controls').hidden = false;
+
+  var picture = [];
+  live.watchScene(function (drawn) {
+    picture = drawn;
+  });
+
+  // --- what the program shows -----------------------------------------------
+
+  function camera() {
+    var made = live.matrixAfter('gluLookAt');
+    if (!made) {
+      return undefined;
+    }
+    var m = made.matrix;
+    var rows = [
+      [m[0], m[4], m[8]],
+      [m[1], m[5], m[9]],
+      [m[2], m[6], m[10]],
+    ];
+    var t = [m[12], m[13], m[14]];
+    // A rotation's rows are of length 1 and at right angles.
+    var rotation = rows.every(function (a, i) {
+      return rows.every(function (b, j) {
+        var dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+        return Math.abs(dot - (i === j ? 1 : 0)) < 1e-4;
+      });
+    });
+    return {
+      rotation: rotation,
+      // The eye is where the matrix takes to the origin: -Rᵀt.
+      position: [0, 1, 2].map(function (c) {
+        return -(rows[0][c] * t[0] + rows[1][c] * t[1] + rows[2][c] * t[2]);
+      }),
+      // It looks down its -z, which is the third row, negated.
+      direction: rows[2].map(function (each) {
+        return -each;
+      }),
+    };
+  }
+
+  // What the program shows, once for each check: the teapot turns on
+  // meanwhile, and one check must see one picture.
+  var seenNow = null;
+  function measure(condition) {
+    if (!seenNow.has(condition)) {
+      seenNow.set(condition, measureNow(condition));
+    }
+    return seenNow.get(condition);
+  }
+
+  function measureNow(condition) {
+    if ('vertex' in condition) {
+      var through = live.vertex(condition.vertex);
+      return through ? through[condition.at] : undefined;
+    }
+    if ('camera' in condition) {
+      var seen = camera();
+      return seen && seen[condition.camera];
+    }
+    if ('argument' in condition) {
+      return live.heard(condition.argument);
+    }
+    if (!picture.length) {
+      return undefined;
+    }
+    if ('volume' in condition) {
+      return live.volume(picture[picture.length - 1].projection)[condition.volume];
+    }
+    var clipped = live.clip(picture);
+    return condition.scene === 'cut' ? clipped.cutBy : clipped.bounds[condition.scene];
+  }
+
+  // Whether a value meets a condition: "is" (within "within"), "has",
+  // "atLeast", "atMost", each element by element where the value is a
+  // list (null: any), and "not" turns it round.
+  function meets(value, condition) {
+    if (value === undefined || value === null) {
+      return false;
+    }
+    var each = function (wanted, test) {
+      if (!Array.isArray(wanted)) {
+        return test(value, wanted);
+      }
+      return wanted.every(function (one, i) {
+        return one === null || test(value[i], one);
+      });
+    };
+    var ok = true;
+    if ('is' in condition) {
+      if (Array.isArray(condition.is) && condition.is.every(isNaN)) {
+        // A list of names, in any order: the planes that cut.
+        ok =
+          value.length === condition.is.length &&
+          condition.is.every(function (one) {
+            return value.indexOf(one) >= 0;
+          });
+      } else if (typeof condition.is === 'boolean') {
+        ok = value === condition.is;
+      } else {
+        var within = condition.within || 0;
+        ok = each(condition.is, function (a, b) {
+          return Math.abs(a - b) <= within;
+        });
+      }
+    }
+    if ('has' in condition) {
+      ok = ok && value.indexOf(condition.has) >= 0;
+    }
+    if ('atLeast' in condition) {
+      ok =
+        ok &&
+        each(condition.atLeast, function (a, b) {
+          return a >= b;
+        });
+    }
+    if ('atMost' in condition) {
+      ok =
+        ok &&
+        each(condition.atMost, function (a, b) {
+          return a <= b;
+        });
+    }
+    return condition.not ? !ok : ok;
+  }
+
+  // --- in words -------------------------------------------------------------
+
+  function number(value) {
+    var rounded = Math.abs(value) < 5e-4 ? 0 : Number(value.toPrecision(6));
+    return String(rounded).replace('-', '−').replace('.', words.liveDecimal);
+  }
+
+  function text(value) {
+    if (typeof value === 'boolean') {
+      return value ? words.exerciseYes : words.exerciseNo;
+    }
+    if (Array.isArray(value)) {
+      if (!value.length) {
+        return words.exerciseNone;
+      }
+      if (value.every(isNaN)) {
+        return value
+          .map(function (plane) {
+            return words.livePlanes[plane] || plane;
+          })
+          .join(words.liveListSeparator);
+      }
+      return '(' + value.map(number).join(words.liveListSeparator) + ')';
+    }
+    return typeof value === 'number' ? number(value) : String(value);
+  }
+
+  function wanted(condition) {
+    var parts = [];
+    if ('is' in condition) {
+      parts.push(
+        condition.within
+          ? say(words.exerciseWithin, { value: text(condition.is), within: number(condition.within) })
+          : text(condition.is)
+      );
+    }
+    if ('has' in condition) {
+      parts.push(say(words.exerciseHas, { value: text([condition.has]) }));
+    }
+    if ('atLeast' in condition) {
+      parts.push(say(words.exerciseAtLeast, { value: text(condition.atLeast) }));
+    }
+    if ('atMost' in condition) {
+      parts.push(say(words.exerciseAtMost, { value: text(condition.atMost) }));
+    }
+    return parts.join(words.exerciseAnd);
+  }
+
+  function measureName(condition) {
+    var kind = Object.keys(words.exerciseMeasures).find(function (key) {
+      return key in condition;
+    });
+    var phrase = words.exerciseMeasures[kind];
+    var which = condition.vertex || condition.argument || '';
+    var detail = condition.at || condition.camera || condition.volume || condition.scene;
+    return say(typeof phrase === 'string' ? phrase : phrase[detail], { vertex: which, name: which });
+  }
+
+  function shownPart(condition, value) {
+    // A vertex's window coordinates with their depth: only x and y are asked.
+    var asked = condition.is || condition.atLeast || condition.atMost;
+    if (Array.isArray(value) && Array.isArray(asked) && asked.length < value.length) {
+      return value.slice(0, asked.length);
+    }
+    return value;
+  }
+
+  function check() {
+    seenNow = new Map();
+    var missing = exercise.right.some(function (condition) {
+      return measure(condition) === undefined;
+    });
+    if (missing) {
+      return { verdict: 'not-ready', text: words.exerciseNotReady };
+    }
+    var failing = exercise.right.find(function (condition) {
+      return !meets(measure(condition), condition);
+    });
+    if (!failing) {
+      return { verdict: 'right', text: words.exerciseRight };
+    }
+    var foreseen = exercise.wrong.find(function (wrong) {
+      return wrong.when.every(function (condition) {
+        return meets(measure(condition), condition);
+      });
+    });
+    if (foreseen) {
+      return { verdict: 'wrong', text: foreseen.says };
+    }
+    var seen = measure(failing);
+    return {
+      verdict: 'wrong',
+      text: say(words.exerciseNotYet, {
+        measure: measureName(failing),
+        seen: text(shownPart(failing, seen)),
+        wanted: wanted(failing),
+      }),
+    };
+  }
+
+  document.getElementById('exercise-check').addEventListener('click', function () {
+    var found = check();
+    result.dataset.verdict = found.verdict;
+    // (The exercise's own words are text; the page's are HTML of its own.)
+    var foreseen = exercise.wrong.some(function (wrong) {
+      return wrong.says === found.text;
+    });
+    if (found.verdict === 'wrong' && foreseen) {
+      result.textContent = found.text;
+    } else {
+      result.innerHTML = found.text;
+    }
+  });
+
+  // Hints one at a time, and the answer only when asked for.
+  var hints = document.getElementById('exercise-hints');
+  var hintButton = document.getElementById('exercise-hint');
+  hintButton.addEventListener('click', function () {
+    var shown = hints.children.length;
+    var item = document.createElement('li');
+    item.textContent = exercise.hints[shown];
+    hints.appendChild(item);
+    hints.hidden = false;
+    if (shown + 1 >= exercise.hints.length) {
+      hintButton.hidden = true;
+    } else {
+      hintButton.textContent = words.exerciseAnotherHint;
+    }
+  });
+  document.getElementById('exercise-show-answer').addEventListener('click', function (event) {
+    var answer = document.getElementById('exercise-answer');
+    document.getElementById('exercise-answer-text').textContent = exercise.answerText;
+    document.getElementById('exercise-answer-link').href = '?' + exercise.answerQuery;
+    answer.hidden = false;
+    event.currentTarget.hidden = true;
+  });
+})();
