@@ -123,6 +123,43 @@ test("each language's program pages offer the same live source, and its experime
   }
 });
 
+test('each language lists the same exercises at the end of the same chapters, each with its words', () => {
+  const listed = (language) => {
+    const found = {};
+    for (const [path, document] of pages) {
+      if (!path.startsWith(`${language}/`) || path.startsWith(`${language}/programs/`)) {
+        continue;
+      }
+      const section = findAll((node) => getAttributeValue(node, 'class') === 'exercises', document.children)[0];
+      if (section) {
+        found[path.slice(language.length + 1)] = findAll((node) => node.name === 'a', [section]).map((link) =>
+          getAttributeValue(link, 'href')
+        );
+      }
+    }
+    return found;
+  };
+  const english = listed('en');
+  assert.ok(Object.keys(english).length > 0, 'no chapter lists an exercise');
+  assert.deepEqual(listed('pt-BR'), english, "the chapters' exercises, in pt-BR as against en");
+  // Each program page has, in each language, every exercise it is linked
+  // for, with a title, a task, hints and an answer in that language.
+  for (const language of languages) {
+    for (const program of ['spinwire', 'gableshift']) {
+      for (const exercise of exercisesOf(join(root, language, 'programs', `${program}.html`))) {
+        for (const field of ['title', 'task', 'answerText']) {
+          assert.ok(exercise[field], `${language}: ${exercise.name} has no ${field}`);
+        }
+        assert.ok(exercise.hints.length > 0, `${language}: ${exercise.name} has no hints`);
+        assert.ok(
+          exercise.wrong.every((wrong) => wrong.says),
+          `${language}: a wrong answer to ${exercise.name} is not explained`
+        );
+      }
+    }
+  }
+});
+
 test('the index offers both languages, each in its own words', () => {
   const index = pages.get('index.html');
   for (const language of languages) {
@@ -164,6 +201,12 @@ test('every page of a language leads to the same page in the other', () => {
 function liveNames(file) {
   const found = /<script type="application\/json" id="live-sites">(.*?)<\/script>/s.exec(readFileSync(file, 'utf8'));
   return new Set(found ? JSON.parse(found[1]).inputs.map((input) => input.name) : []);
+}
+
+// The exercises a program's page has, by name.
+function exercisesOf(file) {
+  const found = /<script type="application\/json" id="exercises">(.*?)<\/script>/s.exec(readFileSync(file, 'utf8'));
+  return found ? JSON.parse(found[1]) : [];
 }
 
 function target(page, address) {
@@ -226,8 +269,12 @@ test('every link, anchor, picture, script, style and frame leads to what is ther
       // live source has, or the vertex to follow.
       if (where.query) {
         const names = liveNames(file);
-        for (const [name] of new URLSearchParams(where.query)) {
-          if (name !== 'vertex' && !names.has(name)) {
+        for (const [name, value] of new URLSearchParams(where.query)) {
+          if (name === 'exercise') {
+            if (!exercisesOf(file).some((exercise) => exercise.name === value)) {
+              problems.push(`${page}: ${address} opens the exercise ${value}, which ${where.path} has not`);
+            }
+          } else if (name !== 'vertex' && !names.has(name)) {
             problems.push(`${page}: ${address} gives ${name}, which ${where.path}'s live source has not`);
           }
         }

@@ -1688,13 +1688,30 @@ TEST_F(ViewFromOutside, FollowsTheFieldOfViewAndTheNearPlaneAndShowsTheCut)
     expectNoPageErrors();
 }
 
-// The view turns and comes nearer by keyboard alone, and puts itself back.
-TEST_F(ViewFromOutside, TheKeyboardTurnsItAndPutsItBack)
+// The keyboard alone opens the view, reaches it, turns it, brings it
+// nearer, and puts it back.
+TEST_F(ViewFromOutside, TheKeyboardOpensTurnsAndPutsItBack)
 {
-    openTheView();
-    const Json before = projected(0, 0, 0);
+    open(kSpinwire.page);
     stage.ask({{"do", "blur"}});
-    script(stage, "(document.getElementById('outside-canvas').focus(), true)");
+    const auto tabTo = [&](const std::string& what) {
+        for (int tabs = 0; tabs < 30 && stage.focused()["what"] != what; ++tabs) {
+            stage.key("Tab");
+        }
+        return stage.focused()["what"] == what;
+    };
+    ASSERT_TRUE(tabTo("summary:The view volume, from outside")) << "Tab does not reach the view's heading";
+    stage.key("Enter");
+    const Json drawn = eventually(
+        [&] {
+            stage.advance(kFrameMs);
+            return script(stage, "!!(window.outsideView && window.outsideView.project([0, 0, 0]))");
+        },
+        [](const Json& seen) { return seen == true; });
+    ASSERT_EQ(drawn, true) << "Enter on the view's heading did not open it";
+    ASSERT_TRUE(tabTo("#outside-canvas")) << "Tab does not reach the view";
+    EXPECT_TRUE(stage.focused()["shown"].get<bool>()) << "the view has the focus, but does not show it";
+    const Json before = projected(0, 0, 0);
     stage.key("ArrowLeft");
     stage.key("+");
     stage.advance(kFrameMs);

@@ -10,8 +10,12 @@
 // name=value (gluPerspective.fovy=90), so that a link or a reload opens
 // the program with them.
 //
-// Sets window.liveSource = { argument, after, draw, pick, onChange(callback) } for
-// program-page.js, or leaves it unset on a page with no live source.
+// Sets window.liveSource for program-page.js (argument, after, draw: what
+// the program hands it at each call; pick, onChange), and for the view from
+// outside and the exercises (vertex, followed, heard, matrixAfter: what the
+// program has done; clip, volume: what its projection keeps and cuts;
+// watchScene: what it draws), or leaves it unset on a page with no live
+// source.
 (function () {
   'use strict';
 

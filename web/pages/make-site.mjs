@@ -623,6 +623,7 @@ const scriptWordKeys = [
   'outsideVertexOutside',
   'outsideLoadFailed',
   'exerciseHeading',
+  'exerciseLoadFailed',
   'exerciseUnknown',
   'exerciseBack',
   'exerciseRight',
@@ -924,11 +925,11 @@ write(
     phrasesScript,
     readFileSync(join(here, 'live-source.js'), 'utf8'),
     readFileSync(join(here, 'program-page.js'), 'utf8'),
-    readFileSync(join(here, 'exercises.js'), 'utf8'),
   ].join('\n')
 );
 write('assets/notes-page.js', readFileSync(join(here, 'notes-page.js')));
 write('assets/outside-view.js', readFileSync(join(here, 'outside-view.js')));
+write('assets/exercises.js', readFileSync(join(here, 'exercises.js')));
 cpSync(join(project, 'docs', 'pictures'), join(site, 'pictures'), { recursive: true });
 for (const { name } of experiments) {
   for (const file of readdirSync(join(project, 'experiments', name))) {

@@ -311,7 +311,16 @@
     });
   }
 
-  // The view from outside is loaded the first time it is opened.
+  // The view from outside is loaded the first time it is opened, and an
+  // exercise's script only where the address names one.
+  function load(file, failed) {
+    var script = document.createElement('script');
+    script.src = files.replace(/programs\/$/, 'assets/') + file;
+    script.onerror = function () {
+      failed(script.src);
+    };
+    document.body.appendChild(script);
+  }
   var outside = element('outside');
   if (outside) {
     outside.addEventListener('toggle', function () {
@@ -319,12 +328,15 @@
         return;
       }
       outside.dataset.loaded = 'true';
-      var script = document.createElement('script');
-      script.src = files.replace(/programs\/$/, 'assets/') + 'outside-view.js';
-      script.onerror = function () {
-        element('outside-description').innerHTML = say(words.outsideLoadFailed, { reason: script.src });
-      };
-      document.body.appendChild(script);
+      load('outside-view.js', function (address) {
+        element('outside-description').innerHTML = say(words.outsideLoadFailed, { reason: address });
+      });
+    });
+  }
+  if (element('exercise') && new URLSearchParams(window.location.search).has('exercise')) {
+    load('exercises.js', function (address) {
+      element('exercise').hidden = false;
+      element('exercise-result').innerHTML = say(words.exerciseLoadFailed, { reason: address });
     });
   }
 
