@@ -26,14 +26,21 @@ const emscriptenRuntime = {
   _emscripten_force_exit: 'readonly',
 };
 // A library's '$name' key reaches the runtime as name: these are the
-// toolkit's own, one for each function of Emscripten's that it wraps, and
-// the keyboard's handlers.
+// toolkit's own, one for each function of Emscripten's that it wraps, the
+// keyboard's handlers, and what the page is handed of what is drawn.
 const toolkitOwn = {
   glPushMatrixWithoutLimit: 'readonly',
   keyboardOnTheWindow: 'readonly',
   glutInitListeningToThePage: 'readonly',
   glutCreateWindowWithoutTitle: 'readonly',
   glutMainLoopThatReturns: 'readonly',
+  glBeginUnwatched: 'readonly',
+  glVertex3fUnwatched: 'readonly',
+  glVertex2fUnwatched: 'readonly',
+  glEndUnwatched: 'readonly',
+  glClearUnwatched: 'readonly',
+  liveSceneVertices: 'readonly',
+  liveSceneVertex: 'readonly',
 };
 
 export default [

@@ -123,7 +123,7 @@ test("each language's program pages offer the same live source, and its experime
   }
 });
 
-test('each language lists the same exercises at the end of the same chapters, each with its words', () => {
+test('each language lists the same exercises at the end of the same chapters', () => {
   const listed = (language) => {
     const found = {};
     for (const [path, document] of pages) {
@@ -142,22 +142,6 @@ test('each language lists the same exercises at the end of the same chapters, ea
   const english = listed('en');
   assert.ok(Object.keys(english).length > 0, 'no chapter lists an exercise');
   assert.deepEqual(listed('pt-BR'), english, "the chapters' exercises, in pt-BR as against en");
-  // Each program page has, in each language, every exercise it is linked
-  // for, with a title, a task, hints and an answer in that language.
-  for (const language of languages) {
-    for (const program of ['spinwire', 'gableshift']) {
-      for (const exercise of exercisesOf(join(root, language, 'programs', `${program}.html`))) {
-        for (const field of ['title', 'task', 'answerText']) {
-          assert.ok(exercise[field], `${language}: ${exercise.name} has no ${field}`);
-        }
-        assert.ok(exercise.hints.length > 0, `${language}: ${exercise.name} has no hints`);
-        assert.ok(
-          exercise.wrong.every((wrong) => wrong.says),
-          `${language}: a wrong answer to ${exercise.name} is not explained`
-        );
-      }
-    }
-  }
 });
 
 test('the index offers both languages, each in its own words', () => {

@@ -1712,6 +1712,7 @@ TEST_F(ViewFromOutside, TheKeyboardOpensTurnsAndPutsItBack)
     ASSERT_TRUE(tabTo("#outside-canvas")) << "Tab does not reach the view";
     EXPECT_TRUE(stage.focused()["shown"].get<bool>()) << "the view has the focus, but does not show it";
     const Json before = projected(0, 0, 0);
+    ASSERT_FALSE(before.is_null()) << "the program's camera is not on the view's canvas";
     stage.key("ArrowLeft");
     stage.key("+");
     stage.advance(kFrameMs);
@@ -1788,6 +1789,11 @@ std::vector<ExerciseTry> exerciseTries()
         for (const Json& exercise : exercises) {
             const std::string name = exercise["name"];
             tries.push_back({name, exercise["program"], language, queryOf(exercise["answer"]), "right", ""});
+            // (Left as it is, the program answers no exercise: each asks
+            // for a change, and a condition that always holds shows here.)
+            if (language == "en") {
+                tries.push_back({name, exercise["program"], language, "", "wrong", ""});
+            }
             for (const Json& wrong : exercise["wrong"]) {
                 tries.push_back({name, exercise["program"], language, queryOf(wrong["try"]), "wrong", wrong[language]});
             }
@@ -1851,6 +1857,11 @@ TEST_F(LiveSource, AnExercisesHintsAndAnswerComeWhenAskedAndAnUnknownOneIsSaid)
     open("en/programs/gableshift.html" + link);
     stage.press("#exercise-check");
     EXPECT_TRUE(contains(text("#exercise-result"), "Right")) << text("#exercise-result");
+
+    // Its pixels are a 450 × 450 window's: at another size the page says so.
+    resized(900, 450);
+    stage.press("#exercise-check");
+    EXPECT_TRUE(contains(text("#exercise-result"), "a 450 × 450 window")) << text("#exercise-result");
 }
 
 }  // namespace

@@ -77,8 +77,8 @@
     };
   }
 
-  // What the program shows, once for each check: the teapot turns on
-  // meanwhile, and one check must see one picture.
+  // What the program shows, measured once for each check (the generic
+  // explanation and the foreseen wrong answers ask again).
   var seenNow = null;
   function measure(condition) {
     if (!seenNow.has(condition)) {
@@ -191,6 +191,9 @@
 
   function wanted(condition) {
     var parts = [];
+    if (condition.not) {
+      return say(words.exerciseNot, { value: wanted(Object.assign({}, condition, { not: false })) });
+    }
     if ('is' in condition) {
       parts.push(
         condition.within
@@ -231,6 +234,16 @@
 
   function check() {
     seenNow = new Map();
+    var drawnIn = picture.length && picture[picture.length - 1].viewport;
+    if (drawnIn && (drawnIn[2] !== exercise.size[0] || drawnIn[3] !== exercise.size[1])) {
+      return {
+        verdict: 'resize',
+        text: say(words.exerciseSize, { width: exercise.size[0], height: exercise.size[1] }),
+      };
+    }
+    if (!live.settled()) {
+      return { verdict: 'not-ready', text: words.exerciseNotReady };
+    }
     var missing = exercise.right.some(function (condition) {
       return measure(condition) === undefined;
     });
@@ -269,11 +282,15 @@
     var foreseen = exercise.wrong.some(function (wrong) {
       return wrong.says === found.text;
     });
-    if (found.verdict === 'wrong' && foreseen) {
-      result.textContent = found.text;
-    } else {
-      result.innerHTML = found.text;
-    }
+    // Emptied, then filled: a screen reader says the same verdict again.
+    result.textContent = '';
+    Promise.resolve().then(function () {
+      if (found.verdict === 'wrong' && foreseen) {
+        result.textContent = found.text;
+      } else {
+        result.innerHTML = found.text;
+      }
+    });
   });
 
   // Hints one at a time, and the answer only when asked for.
@@ -286,7 +303,10 @@
     hints.appendChild(item);
     hints.hidden = false;
     if (shown + 1 >= exercise.hints.length) {
+      // (The button goes; the keyboard goes to what it showed.)
       hintButton.hidden = true;
+      item.tabIndex = -1;
+      item.focus();
     } else {
       hintButton.textContent = words.exerciseAnotherHint;
     }
@@ -297,5 +317,7 @@
     document.getElementById('exercise-answer-link').href = '?' + exercise.answerQuery;
     answer.hidden = false;
     event.currentTarget.hidden = true;
+    answer.tabIndex = -1;
+    answer.focus();
   });
 })();

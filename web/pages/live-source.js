@@ -54,6 +54,7 @@
   var had = {}; // key: the value the program had there last
   var after = {}; // line: the matrix after the call there, as last made
   var listeners = [];
+  var changes = 0; // how many times the reader has changed a number
   var selected = null; // the call whose matrix is shown: its button
   var callAt = {}; // line: the matrix call there
   sites.matrices.forEach(function (matrix) {
@@ -117,6 +118,7 @@
   // The reader's number for an input, from whatever set it; the program
   // hears of it at once.
   function set(index, value, fromField) {
+    changes += 1;
     var input = inputs[index];
     if (input.integer) {
       // A delay is a whole, unsigned number of milliseconds.
@@ -392,18 +394,8 @@
   // Where a vertex lands in the window, in pixels from the lower left, as
   // it was last drawn; null where it is clipped or cannot be divided.
   function windowOf(made, object) {
-    var vertex = object.concat([1]);
-    var eye = made.modelview.length ? times(made.modelview[made.modelview.length - 1].matrix, vertex) : vertex;
-    var clip = times(made.projection, eye);
-    var w = clip[3];
-    var outside = [0, 1, 2].some(function (i) {
-      return Math.abs(clip[i]) > w;
-    });
-    if (!(w > 0) || outside) {
-      return null;
-    }
-    var view = made.viewport;
-    return [view[0] + ((clip[0] / w + 1) / 2) * view[2], view[1] + ((clip[1] / w + 1) / 2) * view[3]];
+    var through = stagesOf(made, object);
+    return through.failed.length || !through.window ? null : through.window.slice(0, 2);
   }
 
   // The vertex nearest a click on the picture (x from the left, y from the
@@ -694,22 +686,39 @@
   var drawing = null;
   var sceneListeners = [];
   var telling = false;
+  // Whether the picture was drawn after the reader's last change (changes
+  // counts them): a check made before the next frame would see the
+  // numbers before it.
+  var drawingAfter = 0;
+  var pictureAfter = 0;
   function tellPicture() {
     telling = false;
     if (drawing) {
       picture = drawing;
+      pictureAfter = drawingAfter;
     }
+    // (The next primitives start a picture of their own, cleared or not.)
+    drawing = null;
     sceneListeners.forEach(function (listener) {
       listener(picture);
     });
   }
+  function tellSoon() {
+    if (!telling) {
+      telling = true;
+      Promise.resolve().then(tellPicture);
+    }
+  }
   var sceneTaker = {
     clear: function () {
       drawing = [];
+      drawingAfter = changes;
+      tellSoon();
     },
     primitive: function (mode, points, projection, viewport, color) {
       if (!drawing) {
         drawing = [];
+        drawingAfter = changes;
       }
       drawing.push({
         mode: mode,
@@ -718,10 +727,7 @@
         viewport: Array.prototype.slice.call(viewport),
         color: color,
       });
-      if (!telling) {
-        telling = true;
-        Promise.resolve().then(tellPicture);
-      }
+      tellSoon();
     },
   };
 
@@ -734,6 +740,8 @@
   // outside, and the window's bounds of what is inside.
   var clipPlanes = ['left', 'right', 'bottom', 'top', 'near', 'far'];
 
+  // (Points, and strips and fans of triangles, neither program draws;
+  // the browser's GL emulation has no GL_POLYGON.)
   function edgesOf(primitive) {
     var p = [];
     for (var i = 0; i + 2 < primitive.points.length; i += 3) {
@@ -745,10 +753,10 @@
     if (mode === 1) {
       // GL_LINES
       for (n = 0; n + 1 < p.length; n += 2) edges.push([p[n], p[n + 1]]);
-    } else if (mode === 2 || mode === 3 || mode === 9) {
-      // GL_LINE_LOOP, GL_LINE_STRIP, GL_POLYGON
+    } else if (mode === 2 || mode === 3) {
+      // GL_LINE_LOOP, GL_LINE_STRIP
       for (n = 0; n + 1 < p.length; n += 1) edges.push([p[n], p[n + 1]]);
-      if (mode !== 3 && p.length > 2) edges.push([p[p.length - 1], p[0]]);
+      if (mode === 2 && p.length > 2) edges.push([p[p.length - 1], p[0]]);
     } else if (mode === 4 || mode === 7) {
       // GL_TRIANGLES, GL_QUADS
       var side = mode === 4 ? 3 : 4;
@@ -781,24 +789,38 @@
         var cb = times(projection, b.concat([1]));
         var ma = margins(ca);
         var mb = margins(cb);
+        // The plane that cuts each end off, or that leaves nothing: only
+        // those cut, not every plane an end lies beyond (an end beyond two
+        // planes is cut off by the one met last).
         var from = 0;
         var to = 1;
-        var planes = [];
+        var fromPlane = null;
+        var toPlane = null;
+        var rejectedBy = null;
         // (What lies on a plane, to a float's rounding, is inside.)
         var slack = 1e-6 * Math.max(Math.abs(ca[3]), Math.abs(cb[3]));
-        for (var i = 0; i < 6; i += 1) {
-          if (ma[i] < -slack || mb[i] < -slack) {
-            planes.push(clipPlanes[i]);
-            if (ma[i] < -slack && mb[i] < -slack) {
-              from = 1;
-              to = 0;
-            } else if (ma[i] < -slack) {
-              from = Math.max(from, ma[i] / (ma[i] - mb[i]));
-            } else {
-              to = Math.min(to, ma[i] / (ma[i] - mb[i]));
+        for (var i = 0; i < 6 && !rejectedBy; i += 1) {
+          if (ma[i] < -slack && mb[i] < -slack) {
+            rejectedBy = clipPlanes[i];
+          } else if (ma[i] < -slack) {
+            var enters = ma[i] / (ma[i] - mb[i]);
+            if (enters > from) {
+              from = enters;
+              fromPlane = clipPlanes[i];
+            }
+          } else if (mb[i] < -slack) {
+            var leaves = ma[i] / (ma[i] - mb[i]);
+            if (leaves < to) {
+              to = leaves;
+              toPlane = clipPlanes[i];
             }
           }
         }
+        if (rejectedBy) {
+          from = 1;
+          to = 0;
+        }
+        var planes = rejectedBy ? [rejectedBy] : [fromPlane, toPlane].filter(Boolean);
         planes.forEach(function (plane) {
           cutBy[plane] = true;
         });
@@ -948,6 +970,11 @@
     },
     clip: clipPicture,
     volume: volumeOf,
+    times: times,
+    // Whether the picture was drawn after the reader's last change.
+    settled: function () {
+      return pictureAfter === changes;
+    },
     // What the program draws, picture by picture: the listener hears each
     // picture's primitives once it is drawn. The program keeps nothing for
     // the page until one listens; then it draws once more at once.

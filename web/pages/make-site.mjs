@@ -61,13 +61,33 @@ const programs = ['spinwire', 'gableshift'];
 // adding one may get wrong.
 const exercises = JSON.parse(readFileSync(join(project, 'exercises', 'exercises.json'), 'utf8'));
 {
-  const inputNames = Object.fromEntries(
-    programs.map((program) => [
-      program,
-      findLiveSites(readFileSync(join(project, program, `${program}.cpp`), 'utf8')).inputs.map(({ name }) => name),
-    ])
+  const sitesOf = Object.fromEntries(
+    programs.map((program) => [program, findLiveSites(readFileSync(join(project, program, `${program}.cpp`), 'utf8'))])
   );
-  const measures = ['vertex', 'camera', 'argument', 'volume', 'scene'];
+  const inputNames = Object.fromEntries(
+    programs.map((program) => [program, sitesOf[program].inputs.map(({ name }) => name)])
+  );
+  // What each measure takes, and what it can be asked (exercises.js).
+  const measures = {
+    vertex: { detail: 'at', values: ['window', 'eye', 'clip', 'ndc'] },
+    camera: { values: ['position', 'direction', 'rotation'] },
+    argument: {},
+    volume: { values: ['near', 'far'] },
+    scene: { values: ['bottom', 'top', 'left', 'right', 'cut'] },
+  };
+  const comparisons = ['is', 'has', 'atLeast', 'atMost'];
+  // A vertex as the page's address names it: x,y (with @n for the nth of
+  // the same) for a glVertex2f the source has, x,y,z for the teapot's.
+  const vertexNamed = (program, name) => {
+    const [coordinates, nth = '1'] = name.split('@');
+    const numbers = coordinates.split(',').map(Number);
+    const draws = sitesOf[program].draws;
+    if (numbers.length === 3 && !name.includes('@')) {
+      return numbers.every(Number.isFinite) && draws.some((draw) => !draw.object);
+    }
+    const same = draws.filter((draw) => draw.object && draw.object[0] === numbers[0] && draw.object[1] === numbers[1]);
+    return numbers.length === 2 && Number(nth) >= 1 && Number(nth) <= same.length;
+  };
   const names = new Set();
   for (const exercise of exercises) {
     const where = `exercises/exercises.json, "${exercise.name}"`;
@@ -99,9 +119,27 @@ const exercises = JSON.parse(readFileSync(join(project, 'exercises', 'exercises.
       }
     }
     for (const condition of [...exercise.right, ...(exercise.wrong || []).flatMap((wrong) => wrong.when)]) {
-      if (measures.filter((measure) => measure in condition).length !== 1) {
-        fault(`${JSON.stringify(condition)} should measure one of ${measures.join(', ')}`);
+      const said = JSON.stringify(condition);
+      const kinds = Object.keys(measures).filter((measure) => measure in condition);
+      if (kinds.length !== 1) {
+        fault(`${said} should measure one of ${Object.keys(measures).join(', ')}`);
       }
+      const { detail = kinds[0], values } = measures[kinds[0]];
+      if (values && !values.includes(condition[detail])) {
+        fault(`${said}: "${detail}" should be one of ${values.join(', ')}`);
+      }
+      if (!comparisons.some((comparison) => comparison in condition)) {
+        fault(`${said} compares with nothing: give it one of ${comparisons.join(', ')}`);
+      }
+      if (kinds[0] === 'vertex' && !vertexNamed(exercise.program, condition.vertex)) {
+        fault(`${said}: ${exercise.program} draws no vertex ${condition.vertex}`);
+      }
+      if (kinds[0] === 'argument' && !inputNames[exercise.program].includes(condition.argument)) {
+        fault(`${said}: ${exercise.program}'s live source has no number ${condition.argument}`);
+      }
+    }
+    if (exercise.size && !(exercise.size.length === 2 && exercise.size.every((side) => side > 0))) {
+      fault("its size should be the window's width and height, in pixels");
     }
   }
 }
@@ -619,6 +657,7 @@ const scriptWordKeys = [
   'outsideAllInside',
   'outsideSomeOutside',
   'outsideNothingYet',
+  'outsideNoVolume',
   'outsideVertexInside',
   'outsideVertexOutside',
   'outsideLoadFailed',
@@ -629,6 +668,8 @@ const scriptWordKeys = [
   'exerciseRight',
   'exerciseNotReady',
   'exerciseNotYet',
+  'exerciseSize',
+  'exerciseNot',
   'exerciseWithin',
   'exerciseHas',
   'exerciseAtLeast',
@@ -714,6 +755,7 @@ function exerciseSection(language, program, chapters) {
       }
       return {
         name: exercise.name,
+        size: exercise.size || [450, 450],
         title: exercise[language].title,
         task: exercise[language].task,
         hints: exercise[language].hints,

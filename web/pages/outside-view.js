@@ -30,20 +30,15 @@
   };
 
   var picture = [];
-  // The learner's camera: it looks at target from distance away, turned
-  // yaw about the eye's y axis and raised by pitch, both in radians.
-  var view = null;
+  // The learner's camera, going round: it looks at target from distance
+  // away, turned yaw about the eye's y axis and raised by pitch, both in
+  // radians.
+  var orbit = null;
   var fieldOfView = (40 * Math.PI) / 180;
 
   // --- matrices, column by column as GL keeps them --------------------------
 
-  function times(m, v) {
-    var r = [0, 0, 0, 0];
-    for (var i = 0; i < 4; i += 1) {
-      r[i] = m[i] * v[0] + m[4 + i] * v[1] + m[8 + i] * v[2] + m[12 + i] * v[3];
-    }
-    return r;
-  }
+  var times = live.times;
 
   function inverse(m) {
     var a = m;
@@ -177,8 +172,11 @@
         result.push([p[0] / p[3], p[1] / p[3], p[2] / p[3]]);
       });
     });
+    // (A perspective projection whose near plane is at 0, or behind the
+    // camera, gives corners at infinity, or behind it: no volume to draw.)
+    var perspective = projection[11] !== 0;
     return result.every(function (p) {
-      return p.every(isFinite);
+      return p.every(isFinite) && (!perspective || p[2] < 0);
     })
       ? result
       : null;
@@ -204,8 +202,9 @@
     return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]];
   }
 
-  // Looking at the points from the side, a little above and behind the
-  // program's camera, from far enough to see them all.
+  // Looking at the points given (the caller leaves out the far plane) from
+  // the side, a little above and behind the program's camera, from far
+  // enough to see them all.
   function fit(points) {
     var low = [Infinity, Infinity, Infinity];
     var high = [-Infinity, -Infinity, -Infinity];
@@ -225,13 +224,13 @@
   }
 
   function cameraOf() {
-    var c = Math.cos(view.pitch);
+    var c = Math.cos(orbit.pitch);
     var eye = [
-      view.target[0] + view.distance * c * Math.sin(view.yaw),
-      view.target[1] + view.distance * Math.sin(view.pitch),
-      view.target[2] + view.distance * c * Math.cos(view.yaw),
+      orbit.target[0] + orbit.distance * c * Math.sin(orbit.yaw),
+      orbit.target[1] + orbit.distance * Math.sin(orbit.pitch),
+      orbit.target[2] + orbit.distance * c * Math.cos(orbit.yaw),
     ];
-    var forward = unit(subtract(view.target, eye));
+    var forward = unit(subtract(orbit.target, eye));
     var right = unit(crossProduct(forward, [0, 1, 0]));
     return { eye: eye, forward: forward, right: right, up: crossProduct(right, forward) };
   }
@@ -249,7 +248,7 @@
   // --- drawing --------------------------------------------------------------
 
   function drawLine(context, camera, a, b) {
-    var near = view.distance * 1e-3;
+    var near = orbit.distance * 1e-3;
     var pa = project(camera, a);
     var pb = project(camera, b);
     if (pa[2] < near && pb[2] < near) {
@@ -291,7 +290,7 @@
     var box = projection && corners(projection);
     var clipped = live.clip(picture);
     var pieces = clipped.pieces;
-    if (!view) {
+    if (!orbit) {
       if (!pieces.length) {
         // (Nothing drawn yet to see from outside: the first picture sets
         // the view.)
@@ -304,40 +303,51 @@
         all.push(piece.a, piece.b);
       });
       all.push([0, 0, 0]);
-      view = fit(all);
+      orbit = fit(all);
     }
     var camera = cameraOf();
 
     // The scene, each line cut where it leaves the volume.
     stroke(context, colors.outside, 1.5, [5, 4], function () {
       pieces.forEach(function (piece) {
-        var e = piece;
-        if (e.to <= e.from) {
-          drawLine(context, camera, e.a, e.b);
+        if (piece.to <= piece.from) {
+          drawLine(context, camera, piece.a, piece.b);
           return;
         }
-        if (e.from > 0) drawLine(context, camera, e.a, along(e.a, e.b, e.from));
-        if (e.to < 1) drawLine(context, camera, along(e.a, e.b, e.to), e.b);
+        if (piece.from > 0) drawLine(context, camera, piece.a, along(piece.a, piece.b, piece.from));
+        if (piece.to < 1) drawLine(context, camera, along(piece.a, piece.b, piece.to), piece.b);
       });
     });
     stroke(context, colors.inside, 1, [], function () {
       pieces.forEach(function (piece) {
-        var e = piece;
-        if (e.to > e.from) drawLine(context, camera, along(e.a, e.b, e.from), along(e.a, e.b, e.to));
+        if (piece.to > piece.from) {
+          drawLine(context, camera, along(piece.a, piece.b, piece.from), along(piece.a, piece.b, piece.to));
+        }
       });
     });
 
     // The volume: its near plane filled, its twelve edges.
     if (box) {
-      context.beginPath();
-      context.fillStyle = colors.nearFill;
-      box.slice(0, 4).forEach(function (corner, i) {
-        var p = project(camera, corner);
-        if (i === 0) context.moveTo(p[0], p[1]);
-        else context.lineTo(p[0], p[1]);
+      // (Shaded only while the whole plane is in front of this camera: a
+      // corner behind it would turn the shape inside out. Its edges are
+      // cut as every line is.)
+      var nearCorners = box.slice(0, 4).map(function (corner) {
+        return project(camera, corner);
       });
-      context.closePath();
-      context.fill();
+      if (
+        nearCorners.every(function (p) {
+          return p[2] > orbit.distance * 1e-3;
+        })
+      ) {
+        context.beginPath();
+        context.fillStyle = colors.nearFill;
+        nearCorners.forEach(function (p, i) {
+          if (i === 0) context.moveTo(p[0], p[1]);
+          else context.lineTo(p[0], p[1]);
+        });
+        context.closePath();
+        context.fill();
+      }
       stroke(context, colors.volume, 2, [], function () {
         for (var i = 0; i < 4; i += 1) {
           drawLine(context, camera, box[i], box[(i + 1) % 4]);
@@ -417,8 +427,10 @@
   function describe() {
     var parts = [];
     var volume = last.volume;
-    if (!volume) {
+    if (!last.drawn) {
       parts.push(words.outsideNothingYet);
+    } else if (!last.corners) {
+      parts.push(words.outsideNoVolume);
     } else {
       parts.push(
         volume.perspective
@@ -433,8 +445,9 @@
               right: number(volume.right),
               bottom: number(volume.bottom),
               top: number(volume.top),
-              near: number(volume.near),
-              far: number(volume.far),
+              // (In eye coordinates: the planes are at z = -near, -far.)
+              nearZ: number(-volume.near),
+              farZ: number(-volume.far),
             })
       );
       parts.push(
@@ -473,25 +486,30 @@
 
   // --- going round ----------------------------------------------------------
 
-  var drawing = false;
+  var drawPending = false;
+  // Drawn only while the view is open: the program draws on regardless.
+  var details = document.getElementById('outside');
+  details.addEventListener('toggle', function () {
+    drawSoon();
+  });
   function drawSoon() {
-    if (!drawing) {
-      drawing = true;
+    if (!drawPending && details.open) {
+      drawPending = true;
       window.requestAnimationFrame(function () {
-        drawing = false;
+        drawPending = false;
         draw();
       });
     }
   }
 
   function turn(yaw, pitch) {
-    view.yaw += yaw;
-    view.pitch = Math.max(-1.5, Math.min(1.5, view.pitch + pitch));
+    orbit.yaw += yaw;
+    orbit.pitch = Math.max(-1.5, Math.min(1.5, orbit.pitch + pitch));
     drawSoon();
   }
 
   function zoom(factor) {
-    view.distance = Math.max(1e-3, view.distance * factor);
+    orbit.distance = Math.max(1e-3, orbit.distance * factor);
     drawSoon();
   }
 
@@ -511,7 +529,7 @@
   });
   canvas.addEventListener('pointermove', function (event) {
     var was = pointers[event.pointerId];
-    if (!was || !view) {
+    if (!was || !orbit) {
       return;
     }
     pointers[event.pointerId] = [event.clientX, event.clientY];
@@ -532,7 +550,7 @@
   canvas.addEventListener(
     'wheel',
     function (event) {
-      if (view) {
+      if (orbit) {
         event.preventDefault();
         zoom(Math.exp(Math.max(-1, Math.min(1, event.deltaY / 300))));
       }
@@ -540,7 +558,7 @@
     { passive: false }
   );
   canvas.addEventListener('keydown', function (event) {
-    if (!view || event.altKey || event.ctrlKey || event.metaKey) {
+    if (!orbit || event.altKey || event.ctrlKey || event.metaKey) {
       return;
     }
     var step = Math.PI / 36;
@@ -576,7 +594,7 @@
   });
 
   function reset() {
-    view = null;
+    orbit = null;
     drawSoon();
   }
   document.getElementById('outside-reset').addEventListener('click', reset);

@@ -46,10 +46,9 @@ mergeInto(LibraryManager.library, {
       liveSceneVertices.length = 0;
       glBeginUnwatched(mode);
     },
-    $glVertex3fUnwatched: library.glVertex3f,
-    $glVertex3fUnwatched__deps: library.glVertex3f__deps,
-    glVertex3f__deps: ['$glVertex3fUnwatched', '$liveSceneVertices', '$GLImmediate'],
-    glVertex3f: function (x, y, z) {
+    // A vertex, kept in eye coordinates while the page watches.
+    $liveSceneVertex__deps: ['$liveSceneVertices', '$GLImmediate'],
+    $liveSceneVertex: function (x, y, z) {
       if (Module['liveScene']) {
         var m = GLImmediate.matrix[0];
         liveSceneVertices.push(
@@ -58,22 +57,27 @@ mergeInto(LibraryManager.library, {
           m[2] * x + m[6] * y + m[10] * z + m[14]
         );
       }
+    },
+    $glVertex3fUnwatched: library.glVertex3f,
+    $glVertex3fUnwatched__deps: library.glVertex3f__deps,
+    glVertex3f__deps: ['$glVertex3fUnwatched', '$liveSceneVertex'],
+    glVertex3f: function (x, y, z) {
+      liveSceneVertex(x, y, z);
       glVertex3fUnwatched(x, y, z);
     },
     $glVertex2fUnwatched: library.glVertex2f,
     $glVertex2fUnwatched__deps: library.glVertex2f__deps,
-    glVertex2f__deps: ['$glVertex2fUnwatched', 'glVertex3f'],
+    glVertex2f__deps: ['$glVertex2fUnwatched', '$liveSceneVertex'],
     glVertex2f: function (x, y) {
-      if (Module['liveScene']) {
-        _glVertex3f(x, y, 0);
-      } else {
-        glVertex2fUnwatched(x, y);
-      }
+      liveSceneVertex(x, y, 0);
+      glVertex2fUnwatched(x, y);
     },
     $glEndUnwatched: library.glEnd,
     $glEndUnwatched__deps: library.glEnd__deps,
     glEnd__deps: ['$glEndUnwatched', '$liveSceneVertices', '$GLImmediate', '$GL'],
     glEnd: function () {
+      // (Told before the emulation's own glEnd, which draws GL_QUADS as
+      // triangles and leaves its mode changed.)
       var scene = Module['liveScene'];
       if (scene) {
         scene.primitive(
