@@ -1637,7 +1637,7 @@ protected:
         const double slope = std::tan(fovyDegrees * M_PI / 360.0);
         for (int step = 40; step >= 0; --step) {
             const double depth = zNear + (zFar - zNear) * step / 40.0;
-            const Json at = projected(depth * slope, depth * slope, -depth);
+            Json at = projected(depth * slope, depth * slope, -depth);
             if (!at.is_null()) {
                 return at;
             }
