@@ -1587,13 +1587,22 @@ protected:
     {
         open(kSpinwire.page);
         stage.press("#outside > summary");
+        ASSERT_TRUE(theViewHasDrawn()) << "the view from outside drew nothing once opened";
+    }
+
+    // Whether the view, once opened, draws its first picture (the page's
+    // clock moved on meanwhile where it is paused).
+    bool theViewHasDrawn(bool pausedClock = true)
+    {
         const Json drawn = eventually(
             [&] {
-                stage.advance(kFrameMs);
+                if (pausedClock) {
+                    stage.advance(kFrameMs);
+                }
                 return script(stage, "!!(window.outsideView && window.outsideView.project([0, 0, 0]))");
             },
             [](const Json& seen) { return seen == true; });
-        ASSERT_EQ(drawn, true) << "the view from outside drew nothing once opened";
+        return drawn == true;
     }
 
     // Where a point of the program's eye coordinates falls on the view's
@@ -1702,13 +1711,7 @@ TEST_F(ViewFromOutside, TheKeyboardOpensTurnsAndPutsItBack)
     };
     ASSERT_TRUE(tabTo("summary:The view volume, from outside")) << "Tab does not reach the view's heading";
     stage.key("Enter");
-    const Json drawn = eventually(
-        [&] {
-            stage.advance(kFrameMs);
-            return script(stage, "!!(window.outsideView && window.outsideView.project([0, 0, 0]))");
-        },
-        [](const Json& seen) { return seen == true; });
-    ASSERT_EQ(drawn, true) << "Enter on the view's heading did not open it";
+    ASSERT_TRUE(theViewHasDrawn()) << "Enter on the view's heading did not open it";
     ASSERT_TRUE(tabTo("#outside-canvas")) << "Tab does not reach the view";
     EXPECT_TRUE(stage.focused()["shown"].get<bool>()) << "the view has the focus, but does not show it";
     const Json before = projected(0, 0, 0);
@@ -1736,10 +1739,7 @@ TEST_F(ViewFromOutside, AnExerciseAndTheViewFitOnAPhoneAndAxeFindsNothing)
                         {{"clock", "running"}});
     stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", ""}});
     stage.press("#outside > summary", pointer());
-    const Json drawn =
-        eventually([&] { return script(stage, "!!(window.outsideView && window.outsideView.project([0, 0, 0]))"); },
-                   [](const Json& seen) { return seen == true; });
-    ASSERT_EQ(drawn, true) << "the view from outside drew nothing once opened";
+    ASSERT_TRUE(theViewHasDrawn(false)) << "the view from outside drew nothing once opened";
     stage.press("#exercise-hint", pointer());
     stage.press("#exercise-show-answer", pointer());
     stage.press("#exercise-check", pointer());

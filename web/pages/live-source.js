@@ -970,7 +970,6 @@
     },
     clip: clipPicture,
     volume: volumeOf,
-    times: times,
     // Whether the picture was drawn after the reader's last change.
     settled: function () {
       return pictureAfter === changes;

@@ -8,7 +8,7 @@
 // the origin looking down −z: the picture is the very vertices the program
 // gave GL, times its modelview matrix (web/toolkit/live-arguments.js takes
 // them), and the volume is the cube of normalized device coordinates
-// taken back through the inverse of its projection matrix.
+// taken back through its projection.
 //
 // The page loads this only when the reader opens the view.
 (function () {
@@ -36,148 +36,44 @@
   var orbit = null;
   var fieldOfView = (40 * Math.PI) / 180;
 
-  // --- matrices, column by column as GL keeps them --------------------------
-
-  var times = live.times;
-
-  function inverse(m) {
-    var a = m;
-    var inv = [
-      a[5] * a[10] * a[15] -
-        a[5] * a[11] * a[14] -
-        a[9] * a[6] * a[15] +
-        a[9] * a[7] * a[14] +
-        a[13] * a[6] * a[11] -
-        a[13] * a[7] * a[10],
-      -a[1] * a[10] * a[15] +
-        a[1] * a[11] * a[14] +
-        a[9] * a[2] * a[15] -
-        a[9] * a[3] * a[14] -
-        a[13] * a[2] * a[11] +
-        a[13] * a[3] * a[10],
-      a[1] * a[6] * a[15] -
-        a[1] * a[7] * a[14] -
-        a[5] * a[2] * a[15] +
-        a[5] * a[3] * a[14] +
-        a[13] * a[2] * a[7] -
-        a[13] * a[3] * a[6],
-      -a[1] * a[6] * a[11] +
-        a[1] * a[7] * a[10] +
-        a[5] * a[2] * a[11] -
-        a[5] * a[3] * a[10] -
-        a[9] * a[2] * a[7] +
-        a[9] * a[3] * a[6],
-      -a[4] * a[10] * a[15] +
-        a[4] * a[11] * a[14] +
-        a[8] * a[6] * a[15] -
-        a[8] * a[7] * a[14] -
-        a[12] * a[6] * a[11] +
-        a[12] * a[7] * a[10],
-      a[0] * a[10] * a[15] -
-        a[0] * a[11] * a[14] -
-        a[8] * a[2] * a[15] +
-        a[8] * a[3] * a[14] +
-        a[12] * a[2] * a[11] -
-        a[12] * a[3] * a[10],
-      -a[0] * a[6] * a[15] +
-        a[0] * a[7] * a[14] +
-        a[4] * a[2] * a[15] -
-        a[4] * a[3] * a[14] -
-        a[12] * a[2] * a[7] +
-        a[12] * a[3] * a[6],
-      a[0] * a[6] * a[11] -
-        a[0] * a[7] * a[10] -
-        a[4] * a[2] * a[11] +
-        a[4] * a[3] * a[10] +
-        a[8] * a[2] * a[7] -
-        a[8] * a[3] * a[6],
-      a[4] * a[9] * a[15] -
-        a[4] * a[11] * a[13] -
-        a[8] * a[5] * a[15] +
-        a[8] * a[7] * a[13] +
-        a[12] * a[5] * a[11] -
-        a[12] * a[7] * a[9],
-      -a[0] * a[9] * a[15] +
-        a[0] * a[11] * a[13] +
-        a[8] * a[1] * a[15] -
-        a[8] * a[3] * a[13] -
-        a[12] * a[1] * a[11] +
-        a[12] * a[3] * a[9],
-      a[0] * a[5] * a[15] -
-        a[0] * a[7] * a[13] -
-        a[4] * a[1] * a[15] +
-        a[4] * a[3] * a[13] +
-        a[12] * a[1] * a[7] -
-        a[12] * a[3] * a[5],
-      -a[0] * a[5] * a[11] +
-        a[0] * a[7] * a[9] +
-        a[4] * a[1] * a[11] -
-        a[4] * a[3] * a[9] -
-        a[8] * a[1] * a[7] +
-        a[8] * a[3] * a[5],
-      -a[4] * a[9] * a[14] +
-        a[4] * a[10] * a[13] +
-        a[8] * a[5] * a[14] -
-        a[8] * a[6] * a[13] -
-        a[12] * a[5] * a[10] +
-        a[12] * a[6] * a[9],
-      a[0] * a[9] * a[14] -
-        a[0] * a[10] * a[13] -
-        a[8] * a[1] * a[14] +
-        a[8] * a[2] * a[13] +
-        a[12] * a[1] * a[10] -
-        a[12] * a[2] * a[9],
-      -a[0] * a[5] * a[14] +
-        a[0] * a[6] * a[13] +
-        a[4] * a[1] * a[14] -
-        a[4] * a[2] * a[13] -
-        a[12] * a[1] * a[6] +
-        a[12] * a[2] * a[5],
-      a[0] * a[5] * a[10] -
-        a[0] * a[6] * a[9] -
-        a[4] * a[1] * a[10] +
-        a[4] * a[2] * a[9] +
-        a[8] * a[1] * a[6] -
-        a[8] * a[2] * a[5],
-    ];
-    var determinant = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
-    if (!determinant || !isFinite(determinant)) {
-      return null;
-    }
-    return inv.map(function (each) {
-      return each / determinant;
-    });
-  }
-
   // --- the view volume ------------------------------------------------------
 
   // The volume's eight corners in eye coordinates, near plane first
-  // (lower left, lower right, upper right, upper left), then far; null for
-  // a projection that has no inverse, or whose corners are not in front
-  // of a perspective camera.
-  function corners(projection) {
-    var back = inverse(projection);
-    if (!back) {
-      return null;
-    }
+  // (lower left, lower right, upper right, upper left), then far: the
+  // corners of the cube of normalized device coordinates, taken back
+  // through the projection. A perspective projection (gluPerspective's, or
+  // any glFrustum's) divides x and y by the depth d = -z, so a corner at
+  // depth d is x = d (x_ndc + m8) / m0, y = d (y_ndc + m9) / m5; an
+  // orthographic one only scales and moves, x = (x_ndc - m12) / m0, and so
+  // on. Null where there is no volume: a perspective one whose near plane
+  // is at 0 or behind the camera.
+  function corners(m) {
+    var volume = live.volume(m);
     var result = [];
-    [-1, 1].forEach(function (z) {
+    [
+      [volume.near, -1],
+      [volume.far, 1],
+    ].forEach(function (plane) {
+      var depth = plane[0];
+      var zNdc = plane[1];
       [
         [-1, -1],
         [1, -1],
         [1, 1],
         [-1, 1],
       ].forEach(function (xy) {
-        var p = times(back, [xy[0], xy[1], z, 1]);
-        result.push([p[0] / p[3], p[1] / p[3], p[2] / p[3]]);
+        result.push(
+          volume.perspective
+            ? [(depth * (xy[0] + m[8])) / m[0], (depth * (xy[1] + m[9])) / m[5], -depth]
+            : [(xy[0] - m[12]) / m[0], (xy[1] - m[13]) / m[5], (zNdc - m[14]) / m[10]]
+        );
       });
     });
-    // (A perspective projection whose near plane is at 0, or behind the
-    // camera, gives corners at infinity, or behind it: no volume to draw.)
-    var perspective = projection[11] !== 0;
-    return result.every(function (p) {
-      return p.every(isFinite) && (!perspective || p[2] < 0);
-    })
+    var inFront = !volume.perspective || (volume.near > 0 && volume.far > volume.near);
+    return inFront &&
+      result.every(function (p) {
+        return p.every(isFinite);
+      })
       ? result
       : null;
   }
