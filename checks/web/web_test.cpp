@@ -984,6 +984,23 @@ protected:
     }
 
     std::string address() { return stage.ask({{"do", "address"}})["address"].get<std::string>(); }
+
+    // Whether the exercise the address names has come: its script loads
+    // after the page, and shows its buttons once it has. It then asks the
+    // program to draw again, for the picture it measures: on a paused
+    // clock, the next frame is let go.
+    bool theExerciseHasCome(bool pausedClock = true)
+    {
+        const Json shown = eventually(
+            [&] {
+                return stage.ask({{"do", "count"}, {"selector", "#exercise-controls:not([hidden])"}})["count"];
+            },
+            [](const Json& count) { return count == 1; });
+        if (pausedClock) {
+            stage.advance(kFrameMs);
+        }
+        return shown == 1;
+    }
 };
 
 struct ExperimentOfOneArgument {
@@ -1713,7 +1730,11 @@ TEST_F(ViewFromOutside, TheKeyboardOpensTurnsAndPutsItBack)
     stage.key("Enter");
     ASSERT_TRUE(theViewHasDrawn()) << "Enter on the view's heading did not open it";
     ASSERT_TRUE(tabTo("#outside-canvas")) << "Tab does not reach the view";
-    EXPECT_TRUE(stage.focused()["shown"].get<bool>()) << "the view has the focus, but does not show it";
+    // (A page whose window is not the one in front shows no focus at all:
+    // WebKitGTK's, in a long run, may not be.)
+    if (script(stage, "document.hasFocus()") == true) {
+        EXPECT_TRUE(stage.focused()["shown"].get<bool>()) << "the view has the focus, but does not show it";
+    }
     const Json before = projected(0, 0, 0);
     ASSERT_FALSE(before.is_null()) << "the program's camera is not on the view's canvas";
     stage.key("ArrowLeft");
@@ -1740,6 +1761,7 @@ TEST_F(ViewFromOutside, AnExerciseAndTheViewFitOnAPhoneAndAxeFindsNothing)
     stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", ""}});
     stage.press("#outside > summary", pointer());
     ASSERT_TRUE(theViewHasDrawn(false)) << "the view from outside drew nothing once opened";
+    ASSERT_TRUE(theExerciseHasCome(false));
     stage.press("#exercise-hint", pointer());
     stage.press("#exercise-show-answer", pointer());
     stage.press("#exercise-check", pointer());
@@ -1813,6 +1835,7 @@ TEST_P(EachExerciseTry, IsCheckedByRunningTheProgram)
     const std::string page =
         each.language + "/programs/" + each.program + ".html?exercise=" + each.exercise + each.query;
     open(page);
+    ASSERT_TRUE(theExerciseHasCome()) << page;
     stage.press("#exercise-check");
     const std::string verdict =
         stage.ask({{"do", "attribute"}, {"selector", "#exercise-result"}, {"name", "data-verdict"}})["value"];
@@ -1840,10 +1863,12 @@ INSTANTIATE_TEST_SUITE_P(Table, EachExerciseTry, ::testing::ValuesIn(exerciseTri
 TEST_F(LiveSource, AnExercisesHintsAndAnswerComeWhenAskedAndAnUnknownOneIsSaid)
 {
     open("en/programs/gableshift.html?exercise=no-such-exercise");
-    EXPECT_TRUE(contains(text("#exercise-result"), "“no-such-exercise”, which this program does not have"))
-        << text("#exercise-result");
+    const Json said = eventually([&] { return Json(text("#exercise-result")); },
+                                 [](const Json& seen) { return !seen.get<std::string>().empty(); });
+    EXPECT_TRUE(contains(said.get<std::string>(), "“no-such-exercise”, which this program does not have")) << said;
 
     open("en/programs/gableshift.html?exercise=door-upright");
+    ASSERT_TRUE(theExerciseHasCome());
     EXPECT_EQ(stage.ask({{"do", "count"}, {"selector", "#exercise-hints li"}})["count"], 0);
     stage.press("#exercise-hint");
     EXPECT_EQ(stage.ask({{"do", "count"}, {"selector", "#exercise-hints li"}})["count"], 1);
@@ -1855,6 +1880,7 @@ TEST_F(LiveSource, AnExercisesHintsAndAnswerComeWhenAskedAndAnUnknownOneIsSaid)
         stage.ask({{"do", "attribute"}, {"selector", "#exercise-answer-link"}, {"name", "href"}})["value"];
     ASSERT_EQ(link, "?exercise=door-upright&glRotatef.angle=0");
     open("en/programs/gableshift.html" + link);
+    ASSERT_TRUE(theExerciseHasCome());
     stage.press("#exercise-check");
     EXPECT_TRUE(contains(text("#exercise-result"), "Right")) << text("#exercise-result");
 
