@@ -178,11 +178,7 @@
         return words.exerciseNone;
       }
       if (value.every(isNaN)) {
-        return value
-          .map(function (plane) {
-            return words.livePlanes[plane] || plane;
-          })
-          .join(words.liveListSeparator);
+        return live.planesSaid(value);
       }
       return '(' + value.map(number).join(words.liveListSeparator) + ')';
     }

@@ -469,6 +469,16 @@
     return drawOf(button).object || teapotPoint;
   }
 
+  // Clip planes by name ('near'), as the page says them: z ≥ −w (the near
+  // plane), ...
+  function planesSaid(planes) {
+    return planes
+      .map(function (plane) {
+        return words.livePlanes[plane] || plane;
+      })
+      .join(words.liveListSeparator);
+  }
+
   // A vertex through the pipeline, as the program last drew it: after
   // each modelview call that made its matrix, then eye and clip
   // coordinates, the clip planes it fails, and, where w is not 0, its NDC
@@ -537,11 +547,7 @@
       rows.push([words.liveStageClip].concat(row(through.clip)));
       clipText = through.failed.length
         ? say(words.liveOutside, {
-            planes: through.failed
-              .map(function (plane) {
-                return words.livePlanes[plane];
-              })
-              .join(words.liveListSeparator),
+            planes: planesSaid(through.failed),
           })
         : words.liveInside;
       if (through.ndc) {
@@ -970,6 +976,7 @@
     },
     clip: clipPicture,
     volume: volumeOf,
+    planesSaid: planesSaid,
     // Whether the picture was drawn after the reader's last change.
     settled: function () {
       return pictureAfter === changes;

@@ -350,11 +350,7 @@
         last.cutBy.length
           ? say(words.outsideSomeOutside, {
               share: number(Math.max(0.1, Math.round(last.outsideShare * 1000) / 10)),
-              planes: last.cutBy
-                .map(function (plane) {
-                  return words.livePlanes[plane];
-                })
-                .join(words.liveListSeparator),
+              planes: live.planesSaid(last.cutBy),
             })
           : words.outsideAllInside
       );
@@ -365,11 +361,7 @@
         last.followed.failed.length
           ? say(words.outsideVertexOutside, {
               eye: eye,
-              planes: last.followed.failed
-                .map(function (plane) {
-                  return words.livePlanes[plane];
-                })
-                .join(words.liveListSeparator),
+              planes: live.planesSaid(last.followed.failed),
             })
           : say(words.outsideVertexInside, { eye: eye })
       );
