@@ -1776,79 +1776,92 @@ TEST_F(ViewFromOutside, AnExerciseAndTheViewFitOnAPhoneAndAxeFindsNothing)
     expectNoPageErrors();
 }
 
-// Each exercise, in each language: its answer's numbers are accepted, and
-// each wrong answer it foresees is refused with its explanation.
+// Each exercise, in each language, on one page: its answer's numbers,
+// typed into the live source, are accepted; each wrong answer it foresees
+// is refused with its explanation; and the numbers it starts from (the
+// program's own, unless it names others) are refused too: each asks for a
+// change, and a condition that always holds would show there.
 struct ExerciseTry {
+    Json numbers;
+    std::string verdict;
+    std::string says;  // the explanation expected, or "" for the page's own
+};
+
+struct ExerciseInALanguage {
     std::string exercise;
     std::string program;
     std::string language;
-    std::string query;  // the numbers tried
-    std::string verdict;
-    std::string says;  // the explanation expected, or "" for the page's own
-    friend void PrintTo(const ExerciseTry& each, std::ostream* out)
+    std::vector<ExerciseTry> tries;
+    friend void PrintTo(const ExerciseInALanguage& each, std::ostream* out)
     {
-        *out << each.language << " " << each.exercise << " " << each.verdict;
+        *out << each.language << " " << each.exercise;
     }
 };
 
-std::string queryOf(const Json& numbers)
-{
-    std::string query;
-    for (const auto& [name, value] : numbers.items()) {
-        std::ostringstream pair;
-        pair << "&" << name << "=" << value.get<double>();
-        query += pair.str();
-    }
-    return query;
-}
-
-std::vector<ExerciseTry> exerciseTries()
+std::vector<ExerciseInALanguage> exercisesInEachLanguage()
 {
     std::ifstream file(EXERCISES_PATH);
     const Json exercises = Json::parse(file);
-    std::vector<ExerciseTry> tries;
+    std::vector<ExerciseInALanguage> all;
     for (const std::string language : {"en", "pt-BR"}) {
         for (const Json& exercise : exercises) {
-            const std::string name = exercise["name"];
-            tries.push_back({name, exercise["program"], language, queryOf(exercise["answer"]), "right", ""});
-            // (Left as it is, the program answers no exercise: each asks
-            // for a change, and a condition that always holds shows here.)
-            if (language == "en") {
-                tries.push_back({name, exercise["program"], language, "", "wrong", ""});
-            }
+            ExerciseInALanguage each{exercise["name"], exercise["program"], language, {}};
+            // (Each try's numbers over those the exercise starts with.)
+            const Json start = exercise.value("start", Json::object());
+            const auto from = [&](const Json& numbers) {
+                Json all = start;
+                all.update(numbers);
+                return all;
+            };
+            each.tries.push_back({start, "wrong", ""});
+            each.tries.push_back({from(exercise["answer"]), "right", ""});
             for (const Json& wrong : exercise["wrong"]) {
-                tries.push_back({name, exercise["program"], language, queryOf(wrong["try"]), "wrong", wrong[language]});
+                each.tries.push_back({from(wrong["try"]), "wrong", wrong[language]});
             }
+            all.push_back(each);
         }
     }
-    return tries;
+    return all;
 }
 
-class EachExerciseTry : public LiveSource, public ::testing::WithParamInterface<ExerciseTry> {};
+constexpr int kMomentMs = 250;
 
-TEST_P(EachExerciseTry, IsCheckedByRunningTheProgram)
+class EachExercise : public LiveSource, public ::testing::WithParamInterface<ExerciseInALanguage> {};
+
+TEST_P(EachExercise, IsCheckedByRunningTheProgram)
 {
     if (engineName != kArithmeticEngine) {
         GTEST_SKIP() << "the same JavaScript arithmetic in every engine: checked in " << kArithmeticEngine;
     }
-    const ExerciseTry& each = GetParam();
-    const std::string page =
-        each.language + "/programs/" + each.program + ".html?exercise=" + each.exercise + each.query;
-    open(page);
-    ASSERT_TRUE(theExerciseHasCome()) << page;
-    stage.press("#exercise-check");
-    const std::string verdict =
-        stage.ask({{"do", "attribute"}, {"selector", "#exercise-result"}, {"name", "data-verdict"}})["value"];
-    EXPECT_EQ(verdict, each.verdict) << page << ": the page says " << text("#exercise-result");
-    if (!each.says.empty()) {
-        EXPECT_EQ(text("#exercise-result"), each.says) << page;
+    const ExerciseInALanguage& each = GetParam();
+    open(each.language + "/programs/" + each.program + ".html?exercise=" + each.exercise);
+    ASSERT_TRUE(theExerciseHasCome()) << each.exercise;
+    for (const ExerciseTry& tried : each.tries) {
+        const std::string numbers = tried.numbers.empty() ? "the program's own numbers" : tried.numbers.dump();
+        SCOPED_TRACE(each.exercise + " in " + each.language + ", with " + numbers);
+        stage.press("#live-reset-all");
+        for (const auto& [name, value] : tried.numbers.items()) {
+            std::ostringstream typed;
+            typed << value.get<double>();
+            stage.ask({{"do", "type"}, {"selector", "input.live[data-name=\"" + name + "\"]"}, {"text", typed.str()}});
+        }
+        // A learner's moment between the last key and Check: long enough
+        // for a timer set before the change to come round and take its new
+        // period, and for the teapot to turn on a little, as it does.
+        stage.advance(kMomentMs);
+        stage.press("#exercise-check");
+        const std::string verdict =
+            stage.ask({{"do", "attribute"}, {"selector", "#exercise-result"}, {"name", "data-verdict"}})["value"];
+        EXPECT_EQ(verdict, tried.verdict) << "the page says: " << text("#exercise-result");
+        if (!tried.says.empty()) {
+            EXPECT_EQ(text("#exercise-result"), tried.says);
+        }
     }
     expectNoPageErrors();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EachExerciseTry, ::testing::ValuesIn(exerciseTries()), [](const auto& info) {
-    std::string name =
-        info.param.language + "_" + info.param.exercise + "_" + info.param.verdict + std::to_string(info.index);
+INSTANTIATE_TEST_SUITE_P(Table, EachExercise, ::testing::ValuesIn(exercisesInEachLanguage()), [](const auto& info) {
+    std::string name = info.param.language + "_" + info.param.exercise;
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c))) {
             c = '_';

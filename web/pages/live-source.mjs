@@ -273,7 +273,7 @@ export function liveSourceHtml(source, { inputs, values, matrices, draws, places
         html +=
           `<input class="live" id="${id}" type="text" inputmode="decimal" role="spinbutton" spellcheck="false" autocomplete="off"` +
           ` aria-label="${escapeAttribute(input.label)}" aria-valuenow="${input.original}"` +
-          ` data-input="${place.input}" value="${escapeAttribute(input.text)}" size="${input.text.length}">` +
+          ` data-input="${place.input}" data-name="${escapeAttribute(input.name)}" value="${escapeAttribute(input.text)}" size="${input.text.length}">` +
           `<button type="button" class="reset" data-input="${place.input}" aria-label="${reset}" title="${reset}" hidden>↺</button>`;
         skipUntil = place.end;
       } else if (place.kind === 'call') {
