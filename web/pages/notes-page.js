@@ -93,11 +93,12 @@
   // Once now, before the first paint, so that the page never shows running
   // off the screen; then at every change of the page's size, and once the
   // fonts are in, since the maths changes size without the page when its
-  // font comes after the first layout. A change of size is fitted at the
-  // next frame, still before it is painted: fitting moves the formulas,
-  // and moving what is watched while it is being reported is a loop of
-  // resizes. (Watching each formula as well, WebKit now and then reports
-  // such a loop while the maths font arrives.)
+  // font comes after the first layout. Either change is fitted at the next
+  // frame, still before it is painted: fitting moves the formulas, and
+  // moving what is watched while it is being reported is a loop of
+  // resizes. (In WebKit, fitting as soon as the fonts' promise was kept
+  // now and then made such a loop, on the first page to fetch the maths
+  // font; so did watching each formula.)
   function fitWideMaths() {
     setWideFormulasApart();
     reachIfWide();
@@ -116,7 +117,7 @@
     fitWideMaths();
     new ResizeObserver(fitWideMathsSoon).observe(document.body);
     if (document.fonts) {
-      document.fonts.ready.then(fitWideMaths);
+      document.fonts.ready.then(fitWideMathsSoon);
     }
   }
 
