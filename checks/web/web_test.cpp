@@ -1809,9 +1809,9 @@ std::vector<ExerciseInALanguage> exercisesInEachLanguage()
             // (Each try's numbers over those the exercise starts with.)
             const Json start = exercise.value("start", Json::object());
             const auto from = [&](const Json& numbers) {
-                Json all = start;
-                all.update(numbers);
-                return all;
+                Json tried = start;
+                tried.update(numbers);
+                return tried;
             };
             each.tries.push_back({start, "wrong", ""});
             each.tries.push_back({from(exercise["answer"]), "right", ""});
