@@ -1841,9 +1841,7 @@ TEST_P(EachExercise, IsCheckedByRunningTheProgram)
         SCOPED_TRACE(each.exercise + " in " + each.language + ", with " + numbers);
         stage.press("#live-reset-all");
         for (const auto& [name, value] : tried.numbers.items()) {
-            std::ostringstream typed;
-            typed << value.get<double>();
-            stage.ask({{"do", "type"}, {"selector", "input.live[data-name=\"" + name + "\"]"}, {"text", typed.str()}});
+            stage.ask({{"do", "type"}, {"selector", "input.live[data-name=\"" + name + "\"]"}, {"text", value.dump()}});
         }
         // A learner's moment between the last key and Check: long enough
         // for a timer set before the change to come round and take its new

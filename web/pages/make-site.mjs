@@ -734,7 +734,7 @@ ${'<tr>' + '<td></td>'.repeat(4) + '</tr>\n'}${'<tr>' + '<td></td>'.repeat(4) + 
 }
 
 // An exercise's address, from the program's page: the exercise, and the
-// numbers to start with (or the answer's).
+// numbers to start with (or the answer's, over them).
 function exerciseQuery(exercise, numbers = exercise.start) {
   const pairs = Object.entries(numbers || {}).map(
     ([name, value]) => `${encodeURIComponent(name)}=${encodeURIComponent(String(value))}`
@@ -760,7 +760,7 @@ function exerciseSection(language, program, chapters) {
         task: exercise[language].task,
         hints: exercise[language].hints,
         answerText: exercise[language].answer,
-        answerQuery: exerciseQuery(exercise, exercise.answer),
+        answerQuery: exerciseQuery(exercise, { ...exercise.start, ...exercise.answer }),
         chapterPage: chapter.page,
         chapterTitle: chapter.text,
         right: exercise.right,

@@ -93,12 +93,14 @@
   // Once now, before the first paint, so that the page never shows running
   // off the screen; then at every change of the page's size, and once the
   // fonts are in, since the maths changes size without the page when its
-  // font comes after the first layout. Either change is fitted at the next
-  // frame, still before it is painted: fitting moves the formulas, and
-  // moving what is watched while it is being reported is a loop of
-  // resizes. (In WebKit, fitting as soon as the fonts' promise was kept
-  // now and then made such a loop, on the first page to fetch the maths
-  // font; so did watching each formula.)
+  // font comes after the first layout. Fitting moves the formulas, and
+  // moving what is watched while its change is being reported is a loop
+  // of resizes, which browsers report as an error. So a change of size is
+  // fitted at the next frame, still before it is painted; and the fonts'
+  // arrival in a task of its own: WebKit can keep their promise in the
+  // very layout that a report of a resize needs, and fitting in the
+  // promise's reaction then now and then made such a loop. (So did
+  // watching each formula.)
   function fitWideMaths() {
     setWideFormulasApart();
     reachIfWide();
@@ -117,7 +119,11 @@
     fitWideMaths();
     new ResizeObserver(fitWideMathsSoon).observe(document.body);
     if (document.fonts) {
-      document.fonts.ready.then(fitWideMathsSoon);
+      var fontsIn = new MessageChannel();
+      fontsIn.port1.onmessage = fitWideMaths;
+      document.fonts.ready.then(function () {
+        fontsIn.port2.postMessage(null);
+      });
     }
   }
 

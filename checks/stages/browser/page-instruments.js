@@ -391,9 +391,18 @@
     // font, and a page wider than the screen; the errors the page and its
     // frames met; and its frames. (What no engine can change, its links
     // and words, is checked once, on the files.) Once the page's fonts
-    // have loaded, as a reader sees it.
+    // have loaded, and the task that the page sets going when they have
+    // has run (the same kind of task, posted after it), as a reader sees it.
     layoutCheck: function () {
-      return document.fonts.ready.then(layoutCheckNow);
+      return document.fonts.ready
+        .then(function () {
+          return new Promise(function (done) {
+            var after = new MessageChannel();
+            after.port1.onmessage = done;
+            after.port2.postMessage(null);
+          });
+        })
+        .then(layoutCheckNow);
     },
     // When, after this page's navigation began, it first painted something
     // (the loading note, on a program's page), and when every program on
