@@ -1779,8 +1779,9 @@ TEST_F(ViewFromOutside, AnExerciseAndTheViewFitOnAPhoneAndAxeFindsNothing)
 // Each exercise, in each language, on one page: its answer's numbers,
 // typed into the live source, are accepted; each wrong answer it foresees
 // is refused with its explanation; and the numbers it starts from (the
-// program's own, unless it names others) are refused too: each asks for a
-// change, and a condition that always holds would show there.
+// program's own, unless it names others) are refused too, in one
+// language: each asks for a change, and a condition that always holds
+// would show there.
 struct ExerciseTry {
     Json numbers;
     std::string verdict;
@@ -1813,7 +1814,11 @@ std::vector<ExerciseInALanguage> exercisesInEachLanguage()
                 tried.update(numbers);
                 return tried;
             };
-            each.tries.push_back({start, "wrong", ""});
+            // (Whether the start is refused is the same arithmetic in
+            // either language: it is tried in one.)
+            if (language == "en") {
+                each.tries.push_back({start, "wrong", ""});
+            }
             each.tries.push_back({from(exercise["answer"]), "right", ""});
             for (const Json& wrong : exercise["wrong"]) {
                 each.tries.push_back({from(wrong["try"]), "wrong", wrong[language]});
