@@ -97,9 +97,9 @@
   // moving what is watched while its change is being reported is a loop
   // of resizes, which browsers report as an error. So a change of size is
   // fitted at the next frame, still before it is painted; and the fonts'
-  // arrival in a task of its own: WebKit can keep their promise in the
-  // very layout that a report of a resize needs, and fitting in the
-  // promise's reaction then now and then made such a loop. (So did
+  // arrival in a task of its own, which never runs inside such a report.
+  // (In WebKit, fitting in the fonts' promise's own reaction now and then
+  // made such a loop, on the first page to fetch the maths font; so did
   // watching each formula.)
   function fitWideMaths() {
     setWideFormulasApart();
