@@ -983,6 +983,14 @@ protected:
         return answer.is_null() ? "(none)" : answer.get<std::string>();
     }
 
+    // What a field holds as the reader sees it (its property, not the
+    // attribute the source was written with).
+    std::string typed(const std::string& selector)
+    {
+        const std::string expression = "document.querySelector(" + Json(selector).dump() + ").value";
+        return stage.ask({{"do", "script"}, {"expression", expression}})["value"].get<std::string>();
+    }
+
     std::string address() { return stage.ask({{"do", "address"}})["address"].get<std::string>(); }
 
     // Whether the exercise the address names has come: its script loads
@@ -1186,6 +1194,12 @@ TEST_F(LiveSource, ArrowsStepNoNumberIsSaidAndEverythingCanBePutBack)
 
     // (No frame is let go before the end: the original was drawn unturned,
     // and the first step of the turn comes at 60 ms.)
+    // A decimal comma, as Brazilians type it, is the number it means, and
+    // the source shows it as C writes it.
+    type("gluPerspective fovy", "26,785", false);
+    EXPECT_EQ(field("gluPerspective fovy", "aria-valuenow"), "26.785");
+    EXPECT_EQ(typed(liveField("gluPerspective fovy")), "26.785") << "the source does not show the number as C has it";
+
     type("gluLookAt eyeY", "x1", false);
     EXPECT_EQ(field("gluLookAt eyeY", "aria-invalid"), "true");
     EXPECT_TRUE(contains(text("#live-problem"), "is not a number: gluLookAt eyeY keeps 60"))
@@ -1846,7 +1860,15 @@ TEST_P(EachExercise, IsCheckedByRunningTheProgram)
         SCOPED_TRACE(each.exercise + " in " + each.language + ", with " + numbers);
         stage.press("#live-reset-all");
         for (const auto& [name, value] : tried.numbers.items()) {
-            stage.ask({{"do", "type"}, {"selector", "input.live[data-name=\"" + name + "\"]"}, {"text", value.dump()}});
+            // Typed as a reader of the language writes a number, with a
+            // decimal comma in Portuguese; the source shows C's point.
+            const std::string selector = "input.live[data-name=\"" + name + "\"]";
+            std::string written = value.dump();
+            if (each.language == "pt-BR") {
+                std::replace(written.begin(), written.end(), '.', ',');
+            }
+            stage.ask({{"do", "type"}, {"selector", selector}, {"text", written}});
+            EXPECT_EQ(typed(selector), value.dump()) << name << " typed as " << written;
         }
         // A learner's moment between the last key and Check: long enough
         // for a timer set before the change to come round and take its new
@@ -1904,6 +1926,19 @@ TEST_F(LiveSource, AnExercisesHintsAndAnswerComeWhenAskedAndAnUnknownOneIsSaid)
     resized(900, 450);
     stage.press("#exercise-check");
     EXPECT_TRUE(contains(text("#exercise-result"), "a 450 × 450 window")) << text("#exercise-result");
+
+    // A point in what the page says is written as the notes of its
+    // language write one: in Portuguese, "(−4; 0)", never "(-4,0)", which
+    // reads as a decimal there.
+    for (const auto& [language, point] :
+         {std::pair<std::string, std::string>{"en", "(−4, −14.5)"}, {"pt-BR", "(−4; −14,5)"}}) {
+        open(language + "/programs/gableshift.html?exercise=door-upright");
+        ASSERT_TRUE(theExerciseHasCome());
+        stage.press("#exercise-check");
+        const std::string said = text("#exercise-result");
+        EXPECT_TRUE(contains(said, point)) << "in " << language << ", the page says: " << said;
+        EXPECT_FALSE(contains(said, "-4,-14.5")) << "in " << language << ", the page says: " << said;
+    }
 }
 
 }  // namespace

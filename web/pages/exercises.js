@@ -214,9 +214,16 @@
       return key in condition;
     });
     var phrase = words.exerciseMeasures[kind];
-    var which = condition.vertex || condition.argument || '';
+    // A vertex is named as the notes write a point: (−4, 0), or (−4; 0)
+    // where the decimal mark is a comma.
+    var vertex = condition.vertex
+      ? condition.vertex.split(',').map(Number).map(number).join(words.liveListSeparator)
+      : '';
     var detail = condition.at || condition.camera || condition.volume || condition.scene;
-    return say(typeof phrase === 'string' ? phrase : phrase[detail], { vertex: which, name: which });
+    return say(typeof phrase === 'string' ? phrase : phrase[detail], {
+      vertex: vertex,
+      name: condition.argument || '',
+    });
   }
 
   function shownPart(condition, value) {

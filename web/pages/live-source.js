@@ -167,6 +167,14 @@
         sayProblem(say(words.liveNotANumber, { name: input.label, text: field.value, kept: shown(valueOf(index)) }));
         return;
       }
+      // The field is the source: a decimal comma is shown as C has it,
+      // a point, where the caret was.
+      if (field.value.indexOf(',') >= 0) {
+        var from = field.selectionStart;
+        var to = field.selectionEnd;
+        field.value = field.value.replace(',', '.');
+        field.setSelectionRange(from, to);
+      }
       sayProblem('');
       set(index, value, true);
     });
