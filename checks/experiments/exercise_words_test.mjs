@@ -3,7 +3,7 @@
 // names of gluPerspective's planes. Code in a text (a call with its
 // arguments, an assignment) keeps C's form, as the notes' code does.
 //
-//     node --test exercise_words_test.mjs [EXERCISES.json]
+//     node exercise_words_test.mjs [EXERCISES.json]
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
