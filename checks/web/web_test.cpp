@@ -1213,6 +1213,13 @@ TEST_F(LiveSource, ArrowsStepNoNumberIsSaidAndEverythingCanBePutBack)
     EXPECT_EQ(field("gluPerspective fovy", "aria-valuenow"), "45");
     EXPECT_EQ(address(), "en/programs/spinwire.html");
     expectNoPageErrors();
+
+    // In Portuguese, the number kept is said as the notes write one, with
+    // a decimal comma; the source keeps C's point.
+    open("pt-BR/programs/spinwire.html");
+    type("gluPerspective zNear", "x", false);
+    EXPECT_TRUE(contains(text("#live-problem"), "0,5.")) << "the page says: " << text("#live-problem");
+    expectNoPageErrors();
 }
 
 // The matrix after a call, as the desktop program has it under Mesa: the

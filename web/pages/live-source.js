@@ -164,7 +164,10 @@
       var value = parse(field.value);
       if (value === null) {
         field.setAttribute('aria-invalid', 'true');
-        sayProblem(say(words.liveNotANumber, { name: input.label, text: field.value, kept: shown(valueOf(index)) }));
+        // (The number kept is said in the reader's words, with their decimal
+        // mark: the source shows it as C has it.)
+        var kept = shown(valueOf(index)).replace('.', words.liveDecimal);
+        sayProblem(say(words.liveNotANumber, { name: input.label, text: field.value, kept: kept }));
         return;
       }
       // The field is the source: a decimal comma is shown as C has it,
