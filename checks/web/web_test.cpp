@@ -1204,6 +1204,12 @@ TEST_F(LiveSource, ArrowsStepNoNumberIsSaidAndEverythingCanBePutBack)
     EXPECT_EQ(field("gluLookAt eyeY", "aria-invalid"), "true");
     EXPECT_TRUE(contains(text("#live-problem"), "is not a number: gluLookAt eyeY keeps 60"))
         << "the page says: " << text("#live-problem");
+    // Enter puts the number back in the field, and the page still says
+    // why, at once.
+    stage.key("Enter");
+    EXPECT_EQ(typed(liveField("gluLookAt eyeY")), "60.0") << "the source does not show its own number again";
+    EXPECT_TRUE(contains(text("#live-problem"), "“x1” is not a number: gluLookAt eyeY keeps 60"))
+        << "after Enter, the page says: " << text("#live-problem");
 
     stage.press("#live-reset-all");
     stage.advance(kFrameMs);
@@ -1420,6 +1426,10 @@ TEST_F(LiveSource, AVertexChosenInTheSourceIsFollowedThroughEachOfItsCalls)
 {
     open(kGableshift.page);
     stage.press("button.vertex[data-line=\"57\"]");
+    // A drawing call makes no matrix: the matrix panel does not take it
+    // up, where it could only say that a call made in every frame was not.
+    EXPECT_FALSE(contains(text("#live-matrix-caption"), "glVertex2f"))
+        << "the matrix panel says: " << text("#live-matrix-caption");
     const std::string table = text("#live-vertex-table");
     std::istringstream lines(table);
     std::string line;

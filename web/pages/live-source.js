@@ -181,12 +181,15 @@
       sayProblem('');
       set(index, value, true);
     });
-    // Leaving a field with no number in it puts back the one it has.
+    // Leaving a field with no number in it, or Enter there, puts back the
+    // number it has, and says so: the text typed is gone from the field.
     field.addEventListener('change', function () {
       if (parse(field.value) === null) {
+        var typed = field.value;
         field.value = shown(valueOf(index));
         set(index, valueOf(index), false);
-        sayProblem('');
+        var kept = shown(valueOf(index)).replace('.', words.liveDecimal);
+        sayProblem(say(words.liveNotANumber, { name: input.label, text: typed, kept: kept }));
       }
     });
     // The arrows step the number, by ten steps with Shift.
@@ -352,7 +355,9 @@
     showMatrix();
   }
 
-  Array.prototype.forEach.call(panel.querySelectorAll('button.call'), function (button) {
+  // (A drawing call's button follows its vertex instead: it makes no
+  // matrix to show.)
+  Array.prototype.forEach.call(panel.querySelectorAll('button.call:not(.vertex)'), function (button) {
     button.addEventListener('click', function () {
       select(button);
     });
