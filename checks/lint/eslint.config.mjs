@@ -24,12 +24,14 @@ const emscriptenRuntime = {
   callUserCallback: 'readonly',
   runtimeKeepalivePush: 'readonly',
   _emscripten_force_exit: 'readonly',
+  _glOrtho: 'readonly',
 };
 // A library's '$name' key reaches the runtime as name: these are the
 // toolkit's own, one for each function of Emscripten's that it wraps, the
 // keyboard's handlers, and what the page is handed of what is drawn.
 const toolkitOwn = {
   glPushMatrixWithoutLimit: 'readonly',
+  glOrthoUnchecked: 'readonly',
   keyboardOnTheWindow: 'readonly',
   glutInitListeningToThePage: 'readonly',
   glutCreateWindowWithoutTitle: 'readonly',

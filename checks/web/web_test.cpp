@@ -1143,6 +1143,21 @@ TEST_F(LiveSource, TheHalfSizeOfTheViewReachesEveryBoundComputedFromIt)
     EXPECT_NEAR(static_cast<double>(body.width()) / body.height(), 1.5, 0.05)
         << "the body, 30 by 20 units, is drawn " << teapot::describe(body) << "; " << keep(picture, "wide-80");
     EXPECT_NEAR(body.height(), 20 * 450 / 160.0, 2) << teapot::describe(body);
+
+    // With limite 0, gluOrtho2D's box has no width: OpenGL refuses it
+    // (GL_INVALID_VALUE) and keeps the identity, which shows the world from
+    // −1 to 1, all inside the body: under Mesa every pixel is blue.
+    resized(450, 450);
+    type("limite", "0");
+    picture = stage.picture();
+    EXPECT_EQ(xstage::count(picture, house::kBlue), static_cast<std::size_t>(picture.width) * picture.height)
+        << "with limite 0, the window is not all the body's blue, as under Mesa; " << keep(picture, "half-size-0");
+    // And the page says why the matrix after it is the one before it.
+    stage.press("button.call[data-call=\"gluOrtho2D\"][data-line=\"111\"]");
+    EXPECT_TRUE(contains(text("#live-matrix-caption"), "OpenGL refused this call with GL_INVALID_VALUE"))
+        << "the page says: " << text("#live-matrix-caption");
+    const std::string identity = text("#live-matrix-table");
+    EXPECT_EQ(std::count(identity.begin(), identity.end(), '1'), 4) << "not the identity: " << identity;
     expectNoPageErrors();
 }
 

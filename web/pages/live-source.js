@@ -299,6 +299,14 @@
     }
   }
 
+  // Whether GL refused the gluOrtho2D on that line, as it last ran: a box
+  // with no width or no height has no matrix (GL_INVALID_VALUE), and the
+  // one before it stays.
+  function orthoRefused(line) {
+    var key = line * 16;
+    return had[key] === had[key + 1] || had[key + 2] === had[key + 3];
+  }
+
   function showMatrix() {
     if (!selected) {
       return;
@@ -312,6 +320,9 @@
     } else {
       var which = [words.liveModelview, words.liveProjection][made.mode] || words.liveTexture;
       caption = say(words.liveMatrixAfter, { call: call, line: line, matrix: which, depth: made.depth });
+      if (call === 'gluOrtho2D' && orthoRefused(line)) {
+        caption += ' ' + words.liveOrthoRefused;
+      }
     }
     if (matrixCaption.innerHTML !== caption) {
       matrixCaption.innerHTML = caption; // (say gives HTML, its values escaped)

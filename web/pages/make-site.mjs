@@ -631,6 +631,7 @@ const scriptWordKeys = [
   'liveAddressUnknown',
   'liveMatrixAfter',
   'liveMatrixNotYet',
+  'liveOrthoRefused',
   'liveModelview',
   'liveProjection',
   'liveTexture',

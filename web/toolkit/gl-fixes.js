@@ -21,5 +21,27 @@
       }
       glPushMatrixWithoutLimit();
     },
+    // A box with no width, height or depth (gableshift's gluOrtho2D with
+    // limite 0, say) has no matrix: OpenGL refuses the call
+    // with GL_INVALID_VALUE and leaves the current matrix as it was, as
+    // Mesa does. Emscripten's divides by the zero, and its matrix fills
+    // with infinities, so the program drew nothing where the desktop draws
+    // through the matrix it had.
+    $glOrthoUnchecked: library.glOrtho,
+    $glOrthoUnchecked__deps: library.glOrtho__deps,
+    glOrtho__deps: ['$glOrthoUnchecked', '$GL'],
+    glOrtho: function (left, right, bottom, top, nearVal, farVal) {
+      if (left === right || bottom === top || nearVal === farVal) {
+        GL.recordError(0x501 /* GL_INVALID_VALUE */);
+        return;
+      }
+      glOrthoUnchecked(left, right, bottom, top, nearVal, farVal);
+    },
+    // (Emscripten's gluOrtho2D calls a copy of its own glOrtho, made
+    // before this one took its place: this one calls the glOrtho above.)
+    gluOrtho2D__deps: ['glOrtho'],
+    gluOrtho2D: function (left, right, bottom, top) {
+      _glOrtho(left, right, bottom, top, -1, 1);
+    },
   });
 })();
