@@ -1762,6 +1762,26 @@ TEST_F(ViewFromOutside, FollowsTheFieldOfViewAndTheNearPlaneAndShowsTheCut)
 
 // The keyboard alone opens the view, reaches it, turns it, brings it
 // nearer, and puts it back.
+// A far plane nearer than the near one still bounds a volume, between
+// the two, with its depth reversed: GL's clipper keeps what lies there.
+// A far plane behind the camera leaves none, and the page says which.
+TEST_F(ViewFromOutside, AFarPlaneNearerThanTheNearOneIsAVolumeReversed)
+{
+    openTheView();
+    type("gluPerspective zFar", "0.1");
+    stage.advance(kFrameMs);
+    const std::string reversed = text("#outside-description");
+    EXPECT_TRUE(contains(reversed, "its depth runs backwards")) << reversed;
+    EXPECT_FALSE(contains(reversed, "no view volume")) << reversed;
+    EXPECT_GT(pixelsOf("volume"), 0) << "the volume from 0.1 to 0.5 is not drawn";
+
+    type("gluPerspective zFar", "-1");
+    stage.advance(kFrameMs);
+    const std::string behind = text("#outside-description");
+    EXPECT_TRUE(contains(behind, "its far plane is at 0, or behind the camera")) << behind;
+    expectNoPageErrors();
+}
+
 TEST_F(ViewFromOutside, TheKeyboardOpensTurnsAndPutsItBack)
 {
     open(kSpinwire.page);

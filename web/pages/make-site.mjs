@@ -659,6 +659,8 @@ const scriptWordKeys = [
   'outsideSomeOutside',
   'outsideNothingYet',
   'outsideNoVolume',
+  'outsideNoVolumeFar',
+  'outsideReversed',
   'outsideVertexInside',
   'outsideVertexOutside',
   'outsideLoadFailed',

@@ -45,8 +45,9 @@
   // any glFrustum's) divides x and y by the depth d = -z, so a corner at
   // depth d is x = d (x_ndc + m8) / m0, y = d (y_ndc + m9) / m5; an
   // orthographic one only scales and moves, x = (x_ndc - m12) / m0, and so
-  // on. Null where there is no volume: a perspective one whose near plane
-  // is at 0 or behind the camera.
+  // on. Null where there is no volume: a perspective one whose near or far
+  // plane is at 0 or behind the camera. (A far plane nearer than the near
+  // one still bounds a volume, between the two, with its depth reversed.)
   function corners(m) {
     var volume = live.volume(m);
     var result = [];
@@ -69,7 +70,7 @@
         );
       });
     });
-    var inFront = !volume.perspective || (volume.near > 0 && volume.far > volume.near);
+    var inFront = !volume.perspective || (volume.near > 0 && volume.far > 0 && volume.far !== volume.near);
     return inFront &&
       result.every(function (p) {
         return p.every(isFinite);
@@ -326,7 +327,8 @@
     if (!last.drawn) {
       parts.push(words.outsideNothingYet);
     } else if (!last.corners) {
-      parts.push(words.outsideNoVolume);
+      var farBehind = volume && volume.perspective && volume.near > 0 && volume.far <= 0;
+      parts.push(farBehind ? words.outsideNoVolumeFar : words.outsideNoVolume);
     } else {
       parts.push(
         volume.perspective
@@ -335,7 +337,7 @@
               fovx: number(volume.fovx),
               near: number(volume.near),
               far: number(volume.far),
-            })
+            }) + (volume.far < volume.near ? ' ' + words.outsideReversed : '')
           : say(words.outsideBox, {
               left: number(volume.left),
               right: number(volume.right),
