@@ -1161,6 +1161,33 @@ TEST_F(LiveSource, TheHalfSizeOfTheViewReachesEveryBoundComputedFromIt)
     expectNoPageErrors();
 }
 
+// A camera GLU cannot make is said as GLU makes it: with its center on
+// its eye, GLU's normalize leaves the line of sight a zero vector, and
+// the matrix takes every point to the eye, every line shrunk to a point
+// that fails the near plane; with its up vector along the line of sight,
+// the matrix keeps only the line of sight.
+TEST_F(LiveSource, ACameraGluCannotMakeIsSaidAsGluMakesIt)
+{
+    open(std::string(kSpinwire.page) + "?gluLookAt.centerY=60&gluLookAt.centerZ=150");
+    stage.press("button.call[data-call=\"gluLookAt\"]");
+    EXPECT_TRUE(contains(text("#live-matrix-caption"), "GLU finds no line of sight"))
+        << "the page says: " << text("#live-matrix-caption");
+    stage.press("#outside > summary");
+    const Json said = eventually(
+        [&] {
+            stage.advance(kFrameMs);
+            return Json(text("#outside-description"));
+        },
+        [](const Json& seen) { return contains(seen.get<std::string>(), "% of the lines"); });
+    EXPECT_TRUE(contains(said.get<std::string>(), "100% of the lines")) << said;
+
+    open(std::string(kSpinwire.page) + "?gluLookAt.eyeY=160&gluLookAt.eyeZ=0");
+    stage.press("button.call[data-call=\"gluLookAt\"]");
+    EXPECT_TRUE(contains(text("#live-matrix-caption"), "Its up vector lies along the line of sight"))
+        << "the page says: " << text("#live-matrix-caption");
+    expectNoPageErrors();
+}
+
 // Each input is where the program passes that argument: once it runs,
 // every call with an input has been made and heard, and the values that
 // are no numbers are shown as they change.

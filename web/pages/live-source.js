@@ -307,6 +307,28 @@
     return had[key] === had[key + 1] || had[key + 2] === had[key + 3];
   }
 
+  // What GLU makes of a camera with no line of sight, or with its up
+  // vector along it, as it last ran: GLU's normalize leaves a zero vector
+  // as it is, so the matrix loses its rows, and the points go with them.
+  function lookAtDegenerate(line) {
+    var a = [0, 1, 2, 3, 4, 5, 6, 7, 8].map(function (position) {
+      return had[line * 16 + position];
+    });
+    var forward = [a[3] - a[0], a[4] - a[1], a[5] - a[2]];
+    var side = [
+      forward[1] * a[8] - forward[2] * a[7],
+      forward[2] * a[6] - forward[0] * a[8],
+      forward[0] * a[7] - forward[1] * a[6],
+    ];
+    var none = function (v) {
+      return v[0] === 0 && v[1] === 0 && v[2] === 0;
+    };
+    if (none(forward)) {
+      return ' ' + words.liveLookAtNoSight;
+    }
+    return none(side) ? ' ' + words.liveLookAtUpAlong : '';
+  }
+
   function showMatrix() {
     if (!selected) {
       return;
@@ -322,6 +344,8 @@
       caption = say(words.liveMatrixAfter, { call: call, line: line, matrix: which, depth: made.depth });
       if (call === 'gluOrtho2D' && orthoRefused(line)) {
         caption += ' ' + words.liveOrthoRefused;
+      } else if (call === 'gluLookAt') {
+        caption += lookAtDegenerate(line);
       }
     }
     if (matrixCaption.innerHTML !== caption) {
@@ -811,6 +835,8 @@
     var cutBy = {};
     var length = 0;
     var outside = 0;
+    var count = 0;
+    var outsideCount = 0;
     var bounds = { left: Infinity, right: -Infinity, bottom: Infinity, top: -Infinity };
     primitives.forEach(function (primitive) {
       var projection = primitive.projection;
@@ -861,6 +887,8 @@
         var whole = Math.sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         length += whole;
         outside += whole * (1 - Math.max(0, to - from));
+        count += 1;
+        outsideCount += 1 - Math.max(0, to - from);
         if (to > from) {
           [from, to].forEach(function (t) {
             var c = [0, 1, 2, 3].map(function (j) {
@@ -882,7 +910,9 @@
       cutBy: clipPlanes.filter(function (plane) {
         return cutBy[plane];
       }),
-      outsideShare: length ? outside / length : 0,
+      // (By length; where every line has shrunk to a point, as under a
+      // camera that takes every point to the eye, by count.)
+      outsideShare: length ? outside / length : count ? outsideCount / count : 0,
       bounds: bounds,
       viewport: primitives.length ? primitives[primitives.length - 1].viewport : null,
     };

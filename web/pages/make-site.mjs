@@ -632,6 +632,8 @@ const scriptWordKeys = [
   'liveMatrixAfter',
   'liveMatrixNotYet',
   'liveOrthoRefused',
+  'liveLookAtNoSight',
+  'liveLookAtUpAlong',
   'liveModelview',
   'liveProjection',
   'liveTexture',
