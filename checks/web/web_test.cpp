@@ -1153,7 +1153,7 @@ TEST_F(LiveSource, TheHalfSizeOfTheViewReachesEveryBoundComputedFromIt)
     EXPECT_EQ(xstage::count(picture, house::kBlue), static_cast<std::size_t>(picture.width) * picture.height)
         << "with limite 0, the window is not all the body's blue, as under Mesa; " << keep(picture, "half-size-0");
     // And the page says why the matrix after it is the one before it.
-    stage.press("button.call[data-call=\"gluOrtho2D\"][data-line=\"111\"]");
+    stage.press(R"(button.call[data-call="gluOrtho2D"][data-line="111"])");
     EXPECT_TRUE(contains(text("#live-matrix-caption"), "OpenGL refused this call with GL_INVALID_VALUE"))
         << "the page says: " << text("#live-matrix-caption");
     const std::string identity = text("#live-matrix-table");
