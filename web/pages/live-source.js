@@ -115,6 +115,14 @@
     problem.hidden = !text;
   }
 
+  // Text typed into an input that is not a number, and the number the
+  // input keeps, said in the reader's words, with their decimal mark (the
+  // source shows it as C has it).
+  function sayNotANumber(index, text) {
+    var number = shown(valueOf(index)).replace('.', words.liveDecimal);
+    sayProblem(say(words.liveNotANumber, { name: inputs[index].label, text: text, kept: number }));
+  }
+
   // The reader's number for an input, from whatever set it; the program
   // hears of it at once.
   function set(index, value, fromField) {
@@ -164,10 +172,7 @@
       var value = parse(field.value);
       if (value === null) {
         field.setAttribute('aria-invalid', 'true');
-        // (The number kept is said in the reader's words, with their decimal
-        // mark: the source shows it as C has it.)
-        var kept = shown(valueOf(index)).replace('.', words.liveDecimal);
-        sayProblem(say(words.liveNotANumber, { name: input.label, text: field.value, kept: kept }));
+        sayNotANumber(index, field.value);
         return;
       }
       // The field is the source: a decimal comma is shown as C has it,
@@ -186,10 +191,8 @@
     field.addEventListener('change', function () {
       if (parse(field.value) === null) {
         var typed = field.value;
-        field.value = shown(valueOf(index));
         set(index, valueOf(index), false);
-        var kept = shown(valueOf(index)).replace('.', words.liveDecimal);
-        sayProblem(say(words.liveNotANumber, { name: input.label, text: typed, kept: kept }));
+        sayNotANumber(index, typed);
       }
     });
     // The arrows step the number, by ten steps with Shift.
@@ -303,8 +306,15 @@
   // with no width or no height has no matrix (GL_INVALID_VALUE), and the
   // one before it stays.
   function orthoRefused(line) {
-    var key = line * 16;
-    return had[key] === had[key + 1] || had[key + 2] === had[key + 3];
+    var at = function (position) {
+      return had[keyOf(line, position)];
+    };
+    return at(0) === at(1) || at(2) === at(3);
+  }
+
+  // The key of a call's argument: its line and its place in the call.
+  function keyOf(line, position) {
+    return line * 16 + position;
   }
 
   // What GLU makes of a camera with no line of sight, or with its up
@@ -312,7 +322,7 @@
   // as it is, so the matrix loses its rows, and the points go with them.
   function lookAtDegenerate(line) {
     var a = [0, 1, 2, 3, 4, 5, 6, 7, 8].map(function (position) {
-      return had[line * 16 + position];
+      return had[keyOf(line, position)];
     });
     var forward = [a[3] - a[0], a[4] - a[1], a[5] - a[2]];
     var side = [
@@ -945,7 +955,7 @@
 
   window.liveSource = {
     argument: function (line, position, value) {
-      var key = line * 16 + position;
+      var key = keyOf(line, position);
       var answer = value;
       if (Object.prototype.hasOwnProperty.call(chosen, key)) {
         answer = chosen[key];
