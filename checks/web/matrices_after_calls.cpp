@@ -62,72 +62,17 @@ void report(const char* name)
 
 }  // namespace
 
+// Each call after which the page shows the matrix (web/toolkit/live-calls.json,
+// written out by cmake/live-calls.cmake), as one that calls the next
+// library's and then reports.
+#define LIVE_MATRIX_CALL(name, parameters, types, arguments) \
+    void name parameters                                     \
+    {                                                        \
+        static const auto call = next<void(*) types>(#name); \
+        call arguments;                                      \
+        report(#name);                                       \
+    }
+
 extern "C" {
-
-void glMatrixMode(GLenum mode)
-{
-    static const auto call = next<void (*)(GLenum)>("glMatrixMode");
-    call(mode);
-    report("glMatrixMode");
-}
-
-void glLoadIdentity()
-{
-    static const auto call = next<void (*)()>("glLoadIdentity");
-    call();
-    report("glLoadIdentity");
-}
-
-void glPushMatrix()
-{
-    static const auto call = next<void (*)()>("glPushMatrix");
-    call();
-    report("glPushMatrix");
-}
-
-void glPopMatrix()
-{
-    static const auto call = next<void (*)()>("glPopMatrix");
-    call();
-    report("glPopMatrix");
-}
-
-void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
-{
-    static const auto call = next<void (*)(GLfloat, GLfloat, GLfloat)>("glTranslatef");
-    call(x, y, z);
-    report("glTranslatef");
-}
-
-void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
-{
-    static const auto call = next<void (*)(GLfloat, GLfloat, GLfloat, GLfloat)>("glRotatef");
-    call(angle, x, y, z);
-    report("glRotatef");
-}
-
-void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar)
-{
-    static const auto call = next<void (*)(GLdouble, GLdouble, GLdouble, GLdouble)>("gluPerspective");
-    call(fovy, aspect, zNear, zFar);
-    report("gluPerspective");
-}
-
-void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top)
-{
-    static const auto call = next<void (*)(GLdouble, GLdouble, GLdouble, GLdouble)>("gluOrtho2D");
-    call(left, right, bottom, top);
-    report("gluOrtho2D");
-}
-
-void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY, GLdouble centerZ,
-               GLdouble upX, GLdouble upY, GLdouble upZ)
-{
-    static const auto call =
-        next<void (*)(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble)>(
-            "gluLookAt");
-    call(eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ);
-    report("gluLookAt");
-}
-
+#include "live-matrix-calls.inc"
 }  // extern "C"

@@ -10,42 +10,37 @@
 // a call: its value then goes to each of those arguments. A constant that
 // also feeds other sums (gableshift's limite) is left as it is, since
 // changing its uses alone would not be changing it.
+import { readFileSync } from 'node:fs';
+
 import hljs from 'highlight.js/lib/core';
 import cpp from 'highlight.js/lib/languages/cpp';
 
+import { keyOf } from './scripts/live-key.js';
+
 hljs.registerLanguage('cpp', cpp);
 
-// The calls, and the names of their parameters as their manuals give them.
-// Of glutTimerFunc, only the delay is a number to try.
-export const liveCalls = {
-  glTranslatef: ['x', 'y', 'z'],
-  glRotatef: ['angle', 'x', 'y', 'z'],
-  glScalef: ['x', 'y', 'z'],
-  gluPerspective: ['fovy', 'aspect', 'zNear', 'zFar'],
-  gluOrtho2D: ['left', 'right', 'bottom', 'top'],
-  gluLookAt: ['eyeX', 'eyeY', 'eyeZ', 'centerX', 'centerY', 'centerZ', 'upX', 'upY', 'upZ'],
-  glutWireTeapot: ['size'],
-  glutTimerFunc: ['msecs'],
-};
+// The calls, from the one table of them (web/toolkit/live-calls.json, which
+// the browser build's wrappers are written from too): of each, the names
+// of the parameters a reader may change, as their manuals give them, and
+// their types. Of glutTimerFunc, only the delay is a number to try.
+const table = JSON.parse(readFileSync(new URL('../toolkit/live-calls.json', import.meta.url), 'utf8')).calls;
+export const liveCalls = Object.fromEntries(
+  table
+    .filter((call) => call.live > 0)
+    .map((call) => [call.name, call.parameters.slice(0, call.live).map(([name]) => name)])
+);
+const liveTypes = Object.fromEntries(
+  table.map((call) => [call.name, call.parameters.slice(0, call.live).map(([, type]) => type)])
+);
+const integral = (call, position) => /^(unsigned )?(int|GLint|GLuint|GLsizei)$/.test(liveTypes[call][position]);
 
 // The calls after which the page shows the current matrix: those that
 // choose, set or keep it.
-export const matrixCalls = [
-  'glMatrixMode',
-  'glLoadIdentity',
-  'glPushMatrix',
-  'glPopMatrix',
-  'glTranslatef',
-  'glRotatef',
-  'glScalef',
-  'gluPerspective',
-  'gluOrtho2D',
-  'gluLookAt',
-];
+export const matrixCalls = table.filter((call) => call.matrix).map((call) => call.name);
 
 // The calls that draw, whose vertices the page follows through the
 // pipeline: a vertex of the source, or a point of the teapot.
-export const drawCalls = ['glVertex2f', 'glutWireTeapot'];
+export const drawCalls = table.filter((call) => call.draws).map((call) => call.name);
 
 const number = /^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?[fF]?$/;
 
@@ -158,7 +153,7 @@ export function findLiveSites(source) {
     const nth = counts[call] > 1 ? `.${seenOf[call]}` : '';
     args.forEach(({ start, end }, position) => {
       const parameter = liveCalls[call][position];
-      const key = line * 16 + position;
+      const key = keyOf(line, position);
       const text = source.slice(start, end);
       const label = `${call} ${parameter}`;
       if (number.test(text)) {
@@ -170,7 +165,7 @@ export function findLiveSites(source) {
           text,
           step: stepFor(original),
           keys: [key],
-          integer: call === 'glutTimerFunc',
+          integer: integral(call, position),
         });
         places.push({ kind: 'input', start, end, input: inputs.length - 1 });
       } else {
@@ -239,7 +234,9 @@ export function findLiveSites(source) {
       text: value,
       step: stepFor(original),
       keys,
-      integer: calls.some(({ call, line }) => call === 'glutTimerFunc' && keys.includes(line * 16)),
+      integer: calls.some(({ call, line, args }) =>
+        args.some((_, position) => integral(call, position) && keys.includes(keyOf(line, position)))
+      ),
       scales: true,
     });
     places.push({ kind: 'input', start, end: start + value.length, input: inputs.length - 1 });

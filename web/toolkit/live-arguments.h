@@ -7,7 +7,9 @@
 // with the call's place in the source: the line of its closing parenthesis
 // (what Clang's __LINE__ is inside a call over several lines, as
 // gluLookAt's is) and the argument's position. The page's live source
-// (web/pages/live-source.mjs) finds the same places in the same file.
+// (web/pages/live-source.mjs) finds the same places in the same file; the
+// calls and their parameters are both read from one table,
+// live-calls.json.
 #pragma once
 
 #include <algorithm>
@@ -53,31 +55,8 @@ extern "C" void live_draw(int line);
 #define LIVE_AFTER_(call) (call, live_after(__LINE__))
 #define LIVE_DRAW_(call) (live_draw(__LINE__), call)
 
-#define glMatrixMode(mode) LIVE_AFTER_(glMatrixMode(mode))
-#define glLoadIdentity() LIVE_AFTER_(glLoadIdentity())
-#define glPushMatrix() LIVE_AFTER_(glPushMatrix())
-#define glPopMatrix() LIVE_AFTER_(glPopMatrix())
-#define glTranslatef(x, y, z) \
-    LIVE_AFTER_(              \
-        glTranslatef(LIVE_ARGUMENT_(GLfloat, 0, x), LIVE_ARGUMENT_(GLfloat, 1, y), LIVE_ARGUMENT_(GLfloat, 2, z)))
-#define glRotatef(angle, x, y, z)                                                           \
-    LIVE_AFTER_(glRotatef(LIVE_ARGUMENT_(GLfloat, 0, angle), LIVE_ARGUMENT_(GLfloat, 1, x), \
-                          LIVE_ARGUMENT_(GLfloat, 2, y), LIVE_ARGUMENT_(GLfloat, 3, z)))
-#define glScalef(x, y, z) \
-    LIVE_AFTER_(glScalef(LIVE_ARGUMENT_(GLfloat, 0, x), LIVE_ARGUMENT_(GLfloat, 1, y), LIVE_ARGUMENT_(GLfloat, 2, z)))
-#define gluPerspective(fovy, aspect, zNear, zFar)                                                      \
-    LIVE_AFTER_(gluPerspective(LIVE_ARGUMENT_(GLdouble, 0, fovy), LIVE_ARGUMENT_(GLdouble, 1, aspect), \
-                               LIVE_ARGUMENT_(GLdouble, 2, zNear), LIVE_ARGUMENT_(GLdouble, 3, zFar)))
-#define gluOrtho2D(left, right, bottom, top)                                                      \
-    LIVE_AFTER_(gluOrtho2D(LIVE_ARGUMENT_(GLdouble, 0, left), LIVE_ARGUMENT_(GLdouble, 1, right), \
-                           LIVE_ARGUMENT_(GLdouble, 2, bottom), LIVE_ARGUMENT_(GLdouble, 3, top)))
-#define gluLookAt(eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ)                         \
-    LIVE_AFTER_(gluLookAt(LIVE_ARGUMENT_(GLdouble, 0, eyeX), LIVE_ARGUMENT_(GLdouble, 1, eyeY),       \
-                          LIVE_ARGUMENT_(GLdouble, 2, eyeZ), LIVE_ARGUMENT_(GLdouble, 3, centerX),    \
-                          LIVE_ARGUMENT_(GLdouble, 4, centerY), LIVE_ARGUMENT_(GLdouble, 5, centerZ), \
-                          LIVE_ARGUMENT_(GLdouble, 6, upX), LIVE_ARGUMENT_(GLdouble, 7, upY),         \
-                          LIVE_ARGUMENT_(GLdouble, 8, upZ)))
-#define glVertex2f(x, y) LIVE_DRAW_(glVertex2f(x, y))
-#define glutWireTeapot(size) LIVE_DRAW_(glutWireTeapot(LIVE_ARGUMENT_(GLdouble, 0, size)))
-// Only the delay: the callback and its value are no numbers to try.
-#define glutTimerFunc(msecs, callback, value) glutTimerFunc(LIVE_ARGUMENT_(unsigned int, 0, msecs), callback, value)
+// Each call of live-calls.json, as one of those (written from the table by
+// cmake/live-calls.cmake): glTranslatef, for example, is
+//
+//     #define glTranslatef(x, y, z) LIVE_AFTER_(glTranslatef(LIVE_ARGUMENT_(GLfloat, 0, x), ...))
+#include "live-calls.h"
