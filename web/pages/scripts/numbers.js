@@ -1,0 +1,79 @@
+// Numbers as the page reads and writes them: one rule for every panel,
+// field and message. A number GL keeps as a float (every matrix, and what
+// the pipeline makes of a vertex) is written with the fewest digits that
+// give back that very float, and a double (gluPerspective's arguments,
+// say) with the fewest that give back that double: what is shown is what
+// GL holds, no more and no less. Nothing that is not 0 is ever written 0.
+
+// A float's digits: the shortest of 1 to 9 significant digits that reads
+// back as the same float (9 always do).
+function floatDigits(value) {
+  const float = Math.fround(value);
+  for (let digits = 1; digits < 9; digits += 1) {
+    const text = float.toPrecision(digits);
+    if (Math.fround(Number(text)) === float) {
+      return Number(text);
+    }
+  }
+  return Number(float.toPrecision(9));
+}
+
+// value as text. single: held as a float (true) or a double; digits: no
+// more significant digits than that, where a message rounds (a plain
+// rounding, never to 0); decimal: the reader's decimal mark; minus: the
+// sign written before a negative number ('−' in running text, '-' in
+// source).
+export function formatNumber(value, { single = true, digits = 0, decimal = '.', minus = '-' } = {}) {
+  if (Number.isNaN(value)) {
+    return 'NaN';
+  }
+  if (!Number.isFinite(value)) {
+    return (value < 0 ? minus : '') + '∞';
+  }
+  if (value === 0) {
+    return '0'; // (and never −0)
+  }
+  let shown = single ? floatDigits(value) : value;
+  if (digits) {
+    shown = Number(shown.toPrecision(digits));
+  }
+  const text = String(Math.abs(shown))
+    .replace('.', decimal)
+    .replace('e-', 'e' + minus);
+  return (shown < 0 ? minus : '') + text;
+}
+
+// Whether a number that is not 0 is only rounding beside the largest of
+// the numbers it is shown with: smaller than a float's last digit of it.
+// The page shows such a number greyed, with a word on what it is, rather
+// than as 0, which GL does not hold.
+export function isRoundingBeside(value, largest) {
+  return value !== 0 && Math.abs(value) < Math.abs(largest) * 2 ** -23;
+}
+
+// A number as a reader may type it: with a point or, as Brazilians write
+// it, a comma, with C's f after it, in C's own forms (1e3, .5); null for
+// anything else, and for what no double holds (1e999).
+export function parseNumber(text) {
+  const plain = String(text).trim().replace(',', '.').replace(/[fF]$/, '');
+  if (!/^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/.test(plain)) {
+    return null;
+  }
+  const value = Number(plain);
+  return Number.isFinite(value) ? value : null;
+}
+
+// What C makes of a number given to a parameter of an unsigned integer
+// type from a double (live-arguments.h's live::argument): rounded to the
+// nearest whole number, and held within the type's range. The limit that
+// cut it, if one did, is said with it.
+export function asUnsigned(value, highest = 4294967295) {
+  const whole = Math.round(value) + 0; // (+ 0: never −0)
+  if (whole < 0) {
+    return { value: 0, cutTo: 0 };
+  }
+  if (whole > highest) {
+    return { value: highest, cutTo: highest };
+  }
+  return { value: whole, cutTo: null };
+}
