@@ -54,10 +54,15 @@ export default [
     files: ['**/*.mjs'],
     languageOptions: { sourceType: 'module', globals: globals.node },
   },
-  // The pages' scripts, and what the browser stage puts into every page first:
-  // classic browser scripts.
+  // The pages' scripts: browser modules, which the tests import into Node
+  // too (numbers.js, pipeline.js, phrases.js), but one classic script; and
+  // what the browser stage puts into every page first, a classic script.
   {
-    files: ['web/pages/*.js', 'checks/stages/browser/*.js'],
+    files: ['web/pages/scripts/*.js'],
+    languageOptions: { sourceType: 'module', globals: globals.browser },
+  },
+  {
+    files: ['web/pages/scripts/notes-page.js', 'checks/stages/browser/*.js'],
     languageOptions: { sourceType: 'script', globals: globals.browser },
   },
   {

@@ -1439,8 +1439,10 @@ TEST_F(LiveSource, TheNotesWorkedPointsShowTheNotesNumbersAndFollowAChangedArgum
     EXPECT_TRUE(sameFigures(vertexRow(table, "clip coordinates"), {0, 67.24623, 149.71335, 150.41322}));
     EXPECT_TRUE(sameFigures(vertexRow(table, "normalized device coordinates"), {0, 0.447077, 0.995347}));
     EXPECT_TRUE(sameFigures(vertexRow(table, "window coordinates"), {225, 325.592, 0.9976735}));
-    EXPECT_TRUE(contains(table, "0.995347\t") && contains(table, "0.9976735"))
-        << "the NDC z or the window z is not written as the notes write it:\n"
+    // Each number as the float GL holds, to the digits that give it back
+    // (the notes round them: 0.995347).
+    EXPECT_TRUE(contains(table, "0.99534696\t") && contains(table, "0.9976735\t"))
+        << "the NDC z or the window z is not written as the float GL holds:\n"
         << table;
     EXPECT_EQ(text("#live-vertex-clip"), "Inside the view volume: −w ≤ x, y, z ≤ w.");
 
@@ -1459,6 +1461,154 @@ TEST_F(LiveSource, TheNotesWorkedPointsShowTheNotesNumbersAndFollowAChangedArgum
     table = text("#live-vertex-table");
     EXPECT_TRUE(sameFigures(vertexRow(table, "coordenadas de janela"), {358.641, 256.691, 0.5})) << table;
     EXPECT_EQ(address(), "pt-BR/programs/gableshift.html?glTranslatef.x=12&vertex=13,-1");
+    expectNoPageErrors();
+}
+
+// The matrix's table, as the page writes it: its rows of four cells.
+std::vector<std::vector<std::string>> matrixRows(const std::string& table)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(table);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream cells(line);
+        std::vector<std::string> row;
+        std::string cell;
+        while (std::getline(cells, cell, '\t')) {
+            if (!cell.empty()) {
+                row.push_back(cell);
+            }
+        }
+        if (!row.empty()) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+// Every number as GL holds it: nothing that is not 0 written 0, however
+// much larger the numbers beside it, and a point's w of 1 is 1.
+TEST_F(LiveSource, ANumberBesideAFarLargerOneIsShownAsGlHoldsIt)
+{
+    if (engineName != kArithmeticEngine) {
+        GTEST_SKIP() << "the same JavaScript arithmetic in every engine: compared in " << kArithmeticEngine;
+    }
+    open(std::string(kGableshift.page) + "?glTranslatef.x=1000000&vertex=15,-15");
+    const std::string table = text("#live-vertex-table");
+    EXPECT_TRUE(sameFigures(vertexRow(table, "eye coordinates"), {1000015, -15, 0, 1})) << table;
+
+    open(std::string(kGableshift.page) + "?glTranslatef.x=10000000");
+    stage.press(R"(button.call[data-call="glTranslatef"])");
+    const auto rows = matrixRows(text("#live-matrix-table"));
+    ASSERT_EQ(rows.size(), 4u) << text("#live-matrix-table");
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[i].at(i), "1") << "the diagonal's row " << i + 1 << " reads " << rows[i].at(i);
+    }
+    EXPECT_EQ(rows[0].at(3), "10000000");
+
+    // gluPerspective with fovy 360: its x and y are huge, and z and w of
+    // the clip coordinates still their own numbers, not 0.
+    open(std::string(kSpinwire.page) + "?gluPerspective.fovy=360&vertex=25,-8,12");
+    const std::vector<double> clip = vertexRow(text("#live-vertex-table"), "clip coordinates");
+    ASSERT_EQ(clip.size(), 4u) << text("#live-vertex-table");
+    EXPECT_NE(clip[2], 0) << text("#live-vertex-table");
+    EXPECT_NE(clip[3], 0) << text("#live-vertex-table");
+    expectNoPageErrors();
+}
+
+struct DegenerateCall {
+    const char* name;
+    const char* page;    // with the numbers that make it degenerate
+    const char* call;    // whose matrix is shown
+    const char* said;    // what the page says of it
+    const char* before;  // the call whose matrix it keeps, where GL keeps the one before ("" for none)
+    friend void PrintTo(const DegenerateCall& each, std::ostream* out) { *out << each.name; }
+};
+
+class DegenerateCalls : public LiveSource, public ::testing::WithParamInterface<DegenerateCall> {};
+
+// Numbers that GL or GLU cannot use as given: the page says what they do
+// with them, and where they make no matrix, the matrix shown is the one
+// before the call.
+TEST_P(DegenerateCalls, AreSaidAsGlAndGluMeetThem)
+{
+    if (engineName != kArithmeticEngine) {
+        GTEST_SKIP() << "the same JavaScript in every engine: seen in " << kArithmeticEngine;
+    }
+    const DegenerateCall& each = GetParam();
+    open(each.page);
+    stage.press(std::string("button.call[data-call=\"") + each.call + "\"]");
+    EXPECT_TRUE(contains(text("#live-matrix-caption"), each.said))
+        << "expected the page to say \"" << each.said << "\"; it says: " << text("#live-matrix-caption");
+    if (*each.before != 0) {
+        const std::string after = text("#live-matrix-table");
+        stage.press(each.before);
+        EXPECT_EQ(after, text("#live-matrix-table")) << "the matrix after " << each.call << " is not the one before it";
+    }
+    expectNoPageErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DegenerateCalls,
+    ::testing::Values(
+        DegenerateCall{"rotation_axis_zero", "en/programs/gableshift.html?glRotatef.x=0&glRotatef.y=0&glRotatef.z=0",
+                       "glRotatef", "has no direction: OpenGL makes no rotation",
+                       R"(button.call[data-call="glPushMatrix"][data-line="45"])"},
+        DegenerateCall{"fovy_zero", "en/programs/spinwire.html?gluPerspective.fovy=0", "gluPerspective",
+                       "GLU makes no matrix", R"(button.call[data-call="glLoadIdentity"][data-line="31"])"},
+        DegenerateCall{"near_equals_far", "en/programs/spinwire.html?gluPerspective.zNear=100&gluPerspective.zFar=100",
+                       "gluPerspective", "GLU makes no matrix",
+                       R"(button.call[data-call="glLoadIdentity"][data-line="31"])"},
+        DegenerateCall{"fovy_180", "en/programs/spinwire.html?gluPerspective.fovy=180", "gluPerspective",
+                       "every point lands in the middle of the window", ""},
+        DegenerateCall{"fovy_360", "en/programs/spinwire.html?gluPerspective.fovy=360", "gluPerspective",
+                       "enlarges the middle of the view far past any window", ""},
+        DegenerateCall{"fovy_over_180", "en/programs/spinwire.html?gluPerspective.fovy=200", "gluPerspective",
+                       "turns the picture upside down", ""},
+        DegenerateCall{"near_at_eye", "en/programs/spinwire.html?gluPerspective.zNear=0", "gluPerspective",
+                       "every point's depth in NDC is 1", ""},
+        DegenerateCall{"ortho_no_width", "en/programs/gableshift.html?limite=0", "gluOrtho2D",
+                       "OpenGL refused this call with GL_INVALID_VALUE",
+                       R"(button.call[data-call="glLoadIdentity"][data-line="100"])"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A call in a branch that did not run at its function's last run is said
+// so: gableshift's reshape takes one of two gluOrtho2D, by the window's
+// shape.
+TEST_F(LiveSource, ACallWhoseBranchDidNotRunLastIsSaidSo)
+{
+    open(std::string(kGableshift.page) + "?limite=20&glTranslatef.x=30");
+    resized(900, 450);
+    const char* notRun = "was not made the last time AlteraTamanhoJanela ran";
+    stage.press(R"(button.call[data-call="gluOrtho2D"][data-line="111"])");
+    EXPECT_TRUE(contains(text("#live-matrix-caption"), notRun)) << "line 111 says: " << text("#live-matrix-caption");
+    stage.press(R"(button.call[data-call="gluOrtho2D"][data-line="114"])");
+    EXPECT_FALSE(contains(text("#live-matrix-caption"), notRun)) << "line 114 says: " << text("#live-matrix-caption");
+    resized(450, 450);
+    EXPECT_TRUE(contains(text("#live-matrix-caption"), notRun)) << "line 114 says: " << text("#live-matrix-caption");
+    expectNoPageErrors();
+}
+
+// A delay is a whole number of milliseconds that a browser's timer can
+// wait: one cut to a limit is said with the limit, and the program has it.
+TEST_F(LiveSource, ADelayCutToALimitIsSaidWithTheLimit)
+{
+    open(kSpinwire.page);
+    type("passoMs", "1e12");
+    EXPECT_TRUE(contains(text("#live-problem"), "it is cut to 2147483647")) << text("#live-problem");
+    // The next step of the turn arms the timer again, with the delay cut.
+    stage.advance(kStepMs);
+    EXPECT_EQ(text(R"(output.now[aria-label="glutTimerFunc msecs (line 87), as the program runs"])"), "= 2147483647");
+    // (Not drawn: a delay of 0 on a paused clock would run the turn for ever.)
+    // (What is typed stays as typed until Enter, which writes the number
+    // it became.)
+    type("passoMs", "-30", false);
+    EXPECT_TRUE(contains(text("#live-problem"), "it is cut to 0")) << text("#live-problem");
+    EXPECT_EQ(typed(liveField("passoMs")), "-30");
+    stage.key("Enter");
+    EXPECT_EQ(typed(liveField("passoMs")), "0");
+    type("passoMs", "30.4", false);
+    EXPECT_EQ(text("#live-problem"), "");
     expectNoPageErrors();
 }
 

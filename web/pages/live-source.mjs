@@ -52,6 +52,30 @@ function codeOnly(source) {
   );
 }
 
+// The functions the source defines, each { name, start, end }: a body's
+// braces after a name and its parameters, outside any other function
+// (within a namespace or not), and not a statement's (if, for, ...).
+function functionsOf(code) {
+  const found = [];
+  const braces = []; // for each brace open: the function it opens, or null
+  let inside = null;
+  for (let i = 0; i < code.length; i += 1) {
+    if (code[i] === '{') {
+      const head = /([A-Za-z_]\w*)\s*\([^()]*\)\s*(const\s*)?$/.exec(code.slice(Math.max(0, i - 400), i));
+      const opens = !inside && head && !/^(if|for|while|switch|catch)$/.test(head[1]);
+      braces.push(opens ? { name: head[1], start: i } : null);
+      inside = inside || braces[braces.length - 1];
+    } else if (code[i] === '}') {
+      const closed = braces.pop();
+      if (closed) {
+        found.push({ ...closed, end: i });
+        inside = null;
+      }
+    }
+  }
+  return found;
+}
+
 function lineAt(source, offset) {
   return source.slice(0, offset).split('\n').length;
 }
@@ -114,6 +138,8 @@ export function findLiveSites(source) {
     const texts = found.map(({ start, end }) => source.slice(start, end));
     calls.push({ call: match[1], line, at: match.index, args: found.slice(0, parameters.length), texts });
   }
+  const functions = functionsOf(code);
+  const functionAt = (offset) => functions.find(({ start, end }) => start < offset && offset < end)?.name ?? null;
   const lines = calls.map((call) => call.line);
   const twice = lines.find((line, i) => lines.indexOf(line) !== i);
   if (twice !== undefined) {
@@ -134,7 +160,7 @@ export function findLiveSites(source) {
   for (const { call, line, at, args, texts } of calls) {
     const lines = line - lineAt(source, at) + 1;
     if (matrixCalls.includes(call)) {
-      matrices.push({ call, line, lines });
+      matrices.push({ call, line, lines, function: functionAt(at) });
       places.push({ kind: 'call', start: at, end: at + call.length, matrix: matrices.length - 1 });
     }
     if (drawCalls.includes(call)) {
@@ -145,7 +171,7 @@ export function findLiveSites(source) {
           ? [...texts.map((text) => parseFloat(text)), 0]
           : null;
       if (call !== 'glVertex2f' || object) {
-        draws.push({ call, line, lines, object });
+        draws.push({ call, line, lines, object, function: functionAt(at) });
         places.push({ kind: 'draw', start: at, end: at + call.length, draw: draws.length - 1 });
       }
     }
@@ -173,7 +199,7 @@ export function findLiveSites(source) {
         if (name) {
           (uses[name[1]] = uses[name[1]] || []).push(key);
         }
-        values.push({ key, label, line, argument: text });
+        values.push({ key, label, line, argument: text, single: liveTypes[call][position] === 'GLfloat' });
         places.push({ kind: 'value', at: end, value: values.length - 1 });
       }
     });

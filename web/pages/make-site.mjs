@@ -33,13 +33,13 @@ import { cpSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'nod
 import { createRequire } from 'node:module';
 import { dirname, join, posix } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { runInNewContext } from 'node:vm';
 
 import { tex } from '@mdit/plugin-tex';
 import MarkdownIt from 'markdown-it';
 import temml from 'temml';
 
 import { findLiveSites, liveSourceHtml } from './live-source.mjs';
+import { escapeHtml, say } from './scripts/phrases.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
@@ -145,12 +145,8 @@ const exercises = JSON.parse(readFileSync(join(project, 'exercises', 'exercises.
 }
 const pageStyle = readFileSync(join(here, 'page.css'), 'utf8').trim();
 
-// The words' phrases are filled in as the program's page fills them, by
-// phrases.js: a script for the page, run here on a window of its own.
-const phrasesScript = readFileSync(join(here, 'phrases.js'), 'utf8');
-const phrasesWindow = {};
-runInNewContext(phrasesScript, { window: phrasesWindow });
-const { escapeHtml, say } = phrasesWindow.phrases;
+// (The words' phrases are filled in as the program's page fills them:
+// scripts/phrases.js, which both import.)
 
 function sayWithCode(phrase, values) {
   return say(phrase, values, (html) => `<code>${html}</code>`);
@@ -614,78 +610,23 @@ ${experimentItems}
 
 // --- a program's page ----------------------------------------------------------------
 
+// The words the pages' scripts say (words.NAME in scripts/*.js), which
+// each program's page carries: read from the scripts themselves.
+const scriptsFolder = join(here, 'scripts');
+const pageScripts = readdirSync(scriptsFolder).filter((file) => file.endsWith('.js'));
 const scriptWordKeys = [
-  'loadingOf',
-  'loadingSoFar',
-  'ended',
-  'sizeNow',
-  'fromDisk',
-  'noWebGL',
-  'noReason',
-  'noWebGLAtAll',
-  'downloadFailed',
-  'answered',
-  'networkFailed',
-  'aborted',
-  'liveNotANumber',
-  'liveAddressUnknown',
-  'liveMatrixAfter',
-  'liveMatrixNotYet',
-  'liveOrthoRefused',
-  'liveLookAtNoSight',
-  'liveLookAtUpAlong',
-  'liveModelview',
-  'liveProjection',
-  'liveTexture',
-  'liveDecimal',
-  'liveListSeparator',
-  'liveVertexCaption',
-  'livePointCaption',
-  'liveVertexNotYet',
-  'liveStageObject',
-  'liveStageAfter',
-  'liveStageEye',
-  'liveStageClip',
-  'liveStageNdc',
-  'liveStageWindow',
-  'liveInside',
-  'liveOutside',
-  'livePlanes',
-  'liveNoDivide',
-  'outsideNear',
-  'outsideFar',
-  'outsideCamera',
-  'outsideFrustum',
-  'outsideBox',
-  'outsideAllInside',
-  'outsideSomeOutside',
-  'outsideNothingYet',
-  'outsideNoVolume',
-  'outsideNoVolumeFar',
-  'outsideReversed',
-  'outsideVertexInside',
-  'outsideVertexOutside',
-  'outsideLoadFailed',
-  'exerciseHeading',
-  'exerciseLoadFailed',
-  'exerciseUnknown',
-  'exerciseBack',
-  'exerciseRight',
-  'exerciseNotReady',
-  'exerciseNotYet',
-  'exerciseSize',
-  'exerciseNot',
-  'exerciseWithin',
-  'exerciseHas',
-  'exerciseAtLeast',
-  'exerciseAtMost',
-  'exerciseAnd',
-  'exerciseYes',
-  'exerciseNo',
-  'exerciseNone',
-  'exerciseAnotherHint',
-  'exerciseMeasures',
-];
+  ...new Set(
+    pageScripts.flatMap((file) =>
+      [...readFileSync(join(scriptsFolder, file), 'utf8').matchAll(/\bwords\.(\w+)/g)].map((match) => match[1])
+    )
+  ),
+].sort();
+for (const language of languages) {
+  const missing = scriptWordKeys.filter((key) => !(key in words[language]));
+  if (missing.length) {
+    throw new Error(`web/pages/words/${language}.json has no ${missing.join(', ')}, which the pages' scripts say`);
+  }
+}
 
 // A program's own source, live beside its window (live-source.mjs), and
 // the places in it that the page's script needs.
@@ -704,9 +645,9 @@ function liveSection(language, program) {
       integer,
       scales: Boolean(scales),
     })),
-    values: sites.values.map(({ key }) => ({ key })),
-    matrices: sites.matrices.map(({ call, line }) => ({ call, line })),
-    draws: sites.draws.map(({ line, object }) => ({ line, object })),
+    values: sites.values.map(({ key, single }) => ({ key, single })),
+    matrices: sites.matrices.map(({ call, line, function: inFunction }) => ({ call, line, function: inFunction })),
+    draws: sites.draws.map(({ line, object, function: inFunction }) => ({ line, object, function: inFunction })),
   };
   return {
     html: `<details class="live-source" id="live-source" open>
@@ -824,6 +765,22 @@ function outsideSection(w) {
 `;
 }
 
+// Browsers run no module, and no WebAssembly, from a file on disk: there
+// the page says so, and how to serve it, by this classic script of its
+// own, as program-page.js says any other failure (what the window and
+// its controls were, data-while-running, gives way to it).
+function fromDiskScript(message) {
+  return `<script>
+if (location.protocol === 'file:') {
+  document.querySelectorAll('[data-while-running]').forEach(function (part) { part.hidden = true; });
+  var failure = document.getElementById('failure');
+  failure.innerHTML = ${JSON.stringify(message).replace(/</g, '\\u003c')};
+  failure.hidden = false;
+  document.body.dataset.state = 'failed';
+}
+</script>`;
+}
+
 function programPage(language, program, description, live = null, exercise = null) {
   const w = words[language];
   const sizes = [
@@ -853,13 +810,13 @@ ${languageLink(language, `programs/${program}.html`, '../../')}
 <div class="beside">
 <div class="program" id="program">
 ${exercise ? exercise.html : ''}<p class="status failed" id="failure" role="alert" hidden></p>
-<div class="window" id="window">
+<div class="window" id="window" data-while-running>
   <div class="title-bar"><span class="title" id="title">${program}</span><button type="button" id="escape" title="${escapeHtml(w.escapeKeyTitle)}" disabled>${w.escapeKey}</button></div>
   <div class="client" id="client"><canvas id="canvas" width="450" height="450" tabindex="0" role="application" aria-label="${program}" aria-describedby="description"></canvas></div>
   <div class="strip"><div class="grip" id="grip"></div></div>
 </div>
-<p class="status" id="status" role="status">${say(w.loading, { program })} <progress id="progress"></progress> <span id="progress-text" aria-hidden="true"></span></p>
-<p class="description" id="description">${description}</p>
+<p class="status" id="status" role="status" data-while-running>${say(w.loading, { program })} <progress id="progress"></progress> <span id="progress-text" aria-hidden="true"></span></p>
+<p class="description" id="description" data-while-running>${description}</p>
 <section class="output" id="output-section" aria-labelledby="output-heading" hidden>
   <h2 id="output-heading">${w.outputHeading}</h2>
   <pre id="output" tabindex="0"></pre>
@@ -868,11 +825,11 @@ ${exercise ? exercise.html : ''}<p class="status failed" id="failure" role="aler
   <p id="ended-text"></p>
   <button type="button" id="again" aria-describedby="ended-text">${w.startAgain}</button>
 </div>
-<p class="sizes" id="sizes">${w.windowSize}
+<p class="sizes" id="sizes" data-while-running>${w.windowSize}
   ${sizes}
   <output id="size">${say(w.sizeNow, { width: 450, height: 450 })}</output>
 </p>
-<p class="hint" id="hint">${w.hint}</p>
+<p class="hint" id="hint" data-while-running>${w.hint}</p>
 ${live ? outsideSection(w) : ''}<p class="visually-hidden" id="announce" role="status"></p>
 <noscript><p>${w.noScript}</p></noscript>
 </div>
@@ -880,7 +837,8 @@ ${live ? live.html : ''}
 </div>
 </main>
 <script type="application/json" id="words">${JSON.stringify(scriptWords).replace(/</g, '\\u003c')}</script>
-${live ? live.script : ''}${exercise ? exercise.script : ''}<script src="../../assets/program-page.js" data-program="${program}" data-files="../../programs/" data-page="${language}/programs/${program}.html"></script>
+${live ? live.script : ''}${exercise ? exercise.script : ''}${fromDiskScript(say(w.fromDisk, { page: `${language}/programs/${program}.html` }))}
+<script type="module" src="../../assets/program-page.js" data-program="${program}" data-files="../../programs/" data-page="${language}/programs/${program}.html"></script>
 </body>
 </html>
 `;
@@ -965,18 +923,11 @@ write(
   'assets/site.css',
   `${pageStyle}\n\n${notesStyle}\n\n/* Temml's style for MathML (temml/dist/Temml-Latin-Modern.css) */\n${temmlStyle}`
 );
-// The program's page's script comes with the phrases it fills, in one file.
-write(
-  'assets/program-page.js',
-  [
-    phrasesScript,
-    readFileSync(join(here, 'live-source.js'), 'utf8'),
-    readFileSync(join(here, 'program-page.js'), 'utf8'),
-  ].join('\n')
-);
-write('assets/notes-page.js', readFileSync(join(here, 'notes-page.js')));
-write('assets/outside-view.js', readFileSync(join(here, 'outside-view.js')));
-write('assets/exercises.js', readFileSync(join(here, 'exercises.js')));
+// The pages' scripts, as they are: each program's page runs program-page.js,
+// a module that imports what it needs of the others.
+for (const file of pageScripts) {
+  write(`assets/${file}`, readFileSync(join(scriptsFolder, file)));
+}
 cpSync(join(project, 'docs', 'pictures'), join(site, 'pictures'), { recursive: true });
 for (const { name } of experiments) {
   for (const file of readdirSync(join(project, 'experiments', name))) {

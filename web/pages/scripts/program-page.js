@@ -4,14 +4,16 @@
 // a window manager would. The page says what is happening at every step:
 // loading, running, ended, or why it cannot run here. Emscripten's runtime
 // reads its settings and the page's hooks from the global Module.
-(function () {
-  'use strict';
+import { live } from './live-source.js';
+import { say } from './phrases.js';
 
+function startProgramPage() {
   // The program's name, where its files are, and this page's place in the
   // site, as the page gives them.
-  var program = document.currentScript.dataset.program;
-  var files = document.currentScript.dataset.files || '';
-  var pagePath = document.currentScript.dataset.page || window.location.pathname.split('/').pop();
+  var script = document.querySelector('script[data-program]').dataset;
+  var program = script.program;
+  var files = script.files || '';
+  var pagePath = script.page || window.location.pathname.split('/').pop();
   var words = JSON.parse(document.getElementById('words').textContent);
   var element = function (id) {
     return document.getElementById(id);
@@ -45,9 +47,6 @@
       liveSource.open = false;
     }
   }
-
-  // (phrases.js, which the site puts before this script.)
-  var say = window.phrases.say;
 
   // --- the window's size ----------------------------------------------------
 
@@ -151,9 +150,9 @@
   // A click on the picture gives the program the keyboard, and, with the
   // live source open, follows the vertex nearest it through the pipeline.
   canvas.addEventListener('click', function (event) {
-    if (window.liveSource && liveSource.open) {
+    if (live && liveSource.open) {
       var box = canvas.getBoundingClientRect();
-      window.liveSource.pick(
+      live.pick(
         ((event.clientX - box.left) / box.width) * size.width,
         ((event.clientY - box.top) / box.height) * size.height,
         size.height
@@ -208,11 +207,9 @@
     }
     over = true;
     running = false;
-    windowFrame.hidden = true;
-    status.hidden = true;
-    element('sizes').hidden = true;
-    element('hint').hidden = true;
-    element('description').hidden = true;
+    document.querySelectorAll('[data-while-running]').forEach(function (part) {
+      part.hidden = true;
+    });
     return true;
   }
 
@@ -302,7 +299,6 @@
   // spinwire's camera) run only at one: the window is reshaped to the size
   // it has, which also redraws, as a window manager does on a move that
   // keeps the size.
-  var live = window.liveSource;
   if (live) {
     live.onChange(function () {
       if (running) {
@@ -312,29 +308,33 @@
   }
 
   // The view from outside is loaded the first time it is opened, and an
-  // exercise's script only where the address names one.
-  function load(file, failed) {
-    var script = document.createElement('script');
-    script.src = files.replace(/programs\/$/, 'assets/') + file;
-    script.onerror = function () {
-      failed(script.src);
-    };
-    document.body.appendChild(script);
+  // exercise's script only where the address names one; each is started
+  // with the live source.
+  function load(file, start, failed) {
+    var address = new URL(file, import.meta.url).href;
+    import(address).then(
+      function (module) {
+        module[start](live);
+      },
+      function () {
+        failed(address);
+      }
+    );
   }
   var outside = element('outside');
-  if (outside) {
+  if (outside && live) {
     outside.addEventListener('toggle', function () {
       if (!outside.open || outside.dataset.loaded) {
         return;
       }
       outside.dataset.loaded = 'true';
-      load('outside-view.js', function (address) {
+      load('./outside-view.js', 'startOutsideView', function (address) {
         element('outside-description').innerHTML = say(words.outsideLoadFailed, { reason: address });
       });
     });
   }
-  if (element('exercise') && new URLSearchParams(window.location.search).has('exercise')) {
-    load('exercises.js', function (address) {
+  if (element('exercise') && live && new URLSearchParams(window.location.search).has('exercise')) {
+    load('./exercises.js', 'startExercise', function (address) {
       element('exercise').hidden = false;
       element('exercise-result').innerHTML = say(words.exerciseLoadFailed, { reason: address });
     });
@@ -420,4 +420,6 @@
   }, failWith);
 
   layout();
-})();
+}
+
+startProgramPage();

@@ -10,15 +10,16 @@
 // them), and the volume is the cube of normalized device coordinates
 // taken back through its projection.
 //
-// The page loads this only when the reader opens the view.
-(function () {
-  'use strict';
+// The page loads this only when the reader opens the view, and starts it
+// with the live source's `live`.
+import { formatNumber } from './numbers.js';
+import { say } from './phrases.js';
+import { clipPicture, volumeCorners, volumeOf } from './pipeline.js';
 
-  var live = window.liveSource;
+export function startOutsideView(live) {
   var canvas = document.getElementById('outside-canvas');
   var description = document.getElementById('outside-description');
   var words = JSON.parse(document.getElementById('words').textContent);
-  var say = window.phrases.say;
 
   var colors = {
     volume: '#1f5fbf',
@@ -35,49 +36,6 @@
   // radians.
   var orbit = null;
   var fieldOfView = (40 * Math.PI) / 180;
-
-  // --- the view volume ------------------------------------------------------
-
-  // The volume's eight corners in eye coordinates, near plane first
-  // (lower left, lower right, upper right, upper left), then far: the
-  // corners of the cube of normalized device coordinates, taken back
-  // through the projection. A perspective projection (gluPerspective's, or
-  // any glFrustum's) divides x and y by the depth d = -z, so a corner at
-  // depth d is x = d (x_ndc + m8) / m0, y = d (y_ndc + m9) / m5; an
-  // orthographic one only scales and moves, x = (x_ndc - m12) / m0, and so
-  // on. Null where there is no volume: a perspective one whose near or far
-  // plane is at 0 or behind the camera. (A far plane nearer than the near
-  // one still bounds a volume, between the two, with its depth reversed.)
-  function corners(m) {
-    var volume = live.volume(m);
-    var result = [];
-    [
-      [volume.near, -1],
-      [volume.far, 1],
-    ].forEach(function (plane) {
-      var depth = plane[0];
-      var zNdc = plane[1];
-      [
-        [-1, -1],
-        [1, -1],
-        [1, 1],
-        [-1, 1],
-      ].forEach(function (xy) {
-        result.push(
-          volume.perspective
-            ? [(depth * (xy[0] + m[8])) / m[0], (depth * (xy[1] + m[9])) / m[5], -depth]
-            : [(xy[0] - m[12]) / m[0], (xy[1] - m[13]) / m[5], (zNdc - m[14]) / m[10]]
-        );
-      });
-    });
-    var inFront = !volume.perspective || (volume.near > 0 && volume.far > 0 && volume.far !== volume.near);
-    return inFront &&
-      result.every(function (p) {
-        return p.every(isFinite);
-      })
-      ? result
-      : null;
-  }
 
   function along(a, b, t) {
     return [a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t];
@@ -184,8 +142,8 @@
     context.fillStyle = '#ffffff';
     context.fillRect(0, 0, width, height);
     var projection = picture.length ? picture[picture.length - 1].projection : null;
-    var box = projection && corners(projection);
-    var clipped = live.clip(picture);
+    var box = projection && volumeCorners(projection);
+    var clipped = clipPicture(picture);
     var pieces = clipped.pieces;
     if (!orbit) {
       if (!pieces.length) {
@@ -278,7 +236,7 @@
     // the camera through it for a perspective camera, straight along −z
     // for an orthographic one, to the far plane.
     var followed = live.followed();
-    var volume = projection && live.volume(projection);
+    var volume = projection && volumeOf(projection);
     if (followed && volume && followed.eye[3] !== 0) {
       var at = followed.eye.slice(0, 3).map(function (each) {
         return each / followed.eye[3];
@@ -316,9 +274,9 @@
 
   // --- in words -------------------------------------------------------------
 
+  // Four digits are enough to read a view by; nothing but 0 is written 0.
   function number(value) {
-    var rounded = Math.abs(value) < 5e-4 ? 0 : Number(value.toPrecision(4));
-    return String(rounded).replace('-', '−').replace('.', words.liveDecimal);
+    return formatNumber(value, { digits: 4, decimal: words.liveDecimal, minus: '−' });
   }
 
   function describe() {
@@ -512,4 +470,4 @@
       return last;
     },
   };
-})();
+}

@@ -7,19 +7,21 @@
 // explained; any other is told what was seen against what was asked.
 //
 // The exercises are exercises/exercises.json; make-site.mjs gives this
-// page the ones of its program, in its language.
-(function () {
-  'use strict';
+// page the ones of its program, in its language. The page loads this only
+// where the address names an exercise, and starts it with the live
+// source's `live`.
+import { formatNumber } from './numbers.js';
+import { say } from './phrases.js';
+import { cameraOf, clipPicture, volumeOf } from './pipeline.js';
 
-  var live = window.liveSource;
+export function startExercise(live) {
   var section = document.getElementById('exercise');
   var data = document.getElementById('exercises');
   var name = new URLSearchParams(window.location.search).get('exercise');
-  if (!live || !section || !data || name === null) {
+  if (!section || !data || name === null) {
     return;
   }
   var words = JSON.parse(document.getElementById('words').textContent);
-  var say = window.phrases.say;
   var exercise = JSON.parse(data.textContent).find(function (each) {
     return each.name === name;
   });
@@ -47,34 +49,7 @@
 
   function camera() {
     var made = live.matrixAfter('gluLookAt');
-    if (!made) {
-      return undefined;
-    }
-    var m = made.matrix;
-    var rows = [
-      [m[0], m[4], m[8]],
-      [m[1], m[5], m[9]],
-      [m[2], m[6], m[10]],
-    ];
-    var t = [m[12], m[13], m[14]];
-    // A rotation's rows are of length 1 and at right angles.
-    var rotation = rows.every(function (a, i) {
-      return rows.every(function (b, j) {
-        var dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-        return Math.abs(dot - (i === j ? 1 : 0)) < 1e-4;
-      });
-    });
-    return {
-      rotation: rotation,
-      // The eye is where the matrix takes to the origin: -Rᵀt.
-      position: [0, 1, 2].map(function (c) {
-        return -(rows[0][c] * t[0] + rows[1][c] * t[1] + rows[2][c] * t[2]);
-      }),
-      // It looks down its -z, which is the third row, negated.
-      direction: rows[2].map(function (each) {
-        return -each;
-      }),
-    };
+    return made && cameraOf(made.matrix);
   }
 
   // What the program shows, measured once for each check (the generic
@@ -103,9 +78,9 @@
       return undefined;
     }
     if ('volume' in condition) {
-      return live.volume(picture[picture.length - 1].projection)[condition.volume];
+      return volumeOf(picture[picture.length - 1].projection)[condition.volume];
     }
-    var clipped = live.clip(picture);
+    var clipped = clipPicture(picture);
     return condition.scene === 'cut' ? clipped.cutBy : clipped.bounds[condition.scene];
   }
 
@@ -164,9 +139,9 @@
 
   // --- in words -------------------------------------------------------------
 
+  // Six digits, in the reader's words; nothing but 0 is written 0.
   function number(value) {
-    var rounded = Math.abs(value) < 5e-4 ? 0 : Number(value.toPrecision(6));
-    return String(rounded).replace('-', '−').replace('.', words.liveDecimal);
+    return formatNumber(value, { digits: 6, decimal: words.liveDecimal, minus: '−' });
   }
 
   function text(value) {
@@ -323,4 +298,4 @@
     answer.tabIndex = -1;
     answer.focus();
   });
-})();
+}

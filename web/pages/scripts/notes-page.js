@@ -3,6 +3,10 @@
 // then shows its window smaller). The language switch keeps the reader's
 // section, which has the same anchor in every language. And the list of
 // languages puts the reader's own first.
+//
+// A classic script, not a module, alone of the pages' scripts: it needs no
+// other, and a chapter read from a file on disk, where browsers run no
+// module, keeps its frames' sizes and its language switch.
 (function () {
   'use strict';
 

@@ -1,0 +1,121 @@
+// The program's source beside its window, live: each number given to a
+// transformation, projection or viewing call is a field, and the program
+// has the reader's number at that call from its next frame. The program
+// asks for each argument as it makes the call (Module.liveArgument, which
+// web/toolkit/live-arguments.h and .js put before each call); the page
+// notes the value the program had, shows it where the argument is no
+// number, and answers with the reader's number where there is one.
+//
+// This joins the parts: the fields and the address (live-fields.js), what
+// the program reports (program-reports.js), the matrix after a call
+// (matrix-panel.js) and one vertex through the pipeline (vertex-panel.js).
+// It gives `live` to the program's page, the view from outside and the
+// exercises; null on a page with no live source.
+import { liveFields } from './live-fields.js';
+import { matrixPanel } from './matrix-panel.js';
+import { formatNumber, parseNumber } from './numbers.js';
+import { say } from './phrases.js';
+import { programReports } from './program-reports.js';
+import { vertexPanel } from './vertex-panel.js';
+
+function startLiveSource(panel) {
+  const sites = JSON.parse(document.getElementById('live-sites').textContent);
+  const words = JSON.parse(document.getElementById('words').textContent);
+  const fields = liveFields(panel, sites, words);
+  const reports = programReports(sites, fields);
+  const matrices = matrixPanel(panel, words, reports);
+  const vertices = vertexPanel(panel, sites, words, reports, { onFollow: () => fields.saveInAddress() });
+  fields.keepInAddress(vertices.inAddress);
+
+  // The values the program had, shown once the calls of the frame, or of
+  // the reshape, that made them are over. A field whose call the program
+  // has made says so (data-called), for the tests: one that never does is
+  // not where the program passes its arguments.
+  const outputs = panel.querySelectorAll('output.now');
+  reports.onHeard(() => {
+    fields.fields.forEach((field, index) => {
+      if (!field.dataset.called && sites.inputs[index].keys.some(reports.has)) {
+        field.dataset.called = 'true';
+      }
+    });
+    outputs.forEach((output) => {
+      const { key, single } = sites.values[Number(output.dataset.value)];
+      const text = reports.has(key) ? '= ' + formatNumber(reports.had(key), { single }) : '';
+      if (output.textContent !== text) {
+        output.textContent = text;
+      }
+    });
+    matrices.show();
+    vertices.show();
+  });
+
+  // The numbers the address gives, and the vertex to follow, before the
+  // program starts; anything in it the page cannot use, it names.
+  const unknown = [];
+  new URLSearchParams(window.location.search).forEach((text, name) => {
+    if (name === 'exercise') {
+      return; // (the exercise's own script reads it)
+    }
+    if (name === 'vertex') {
+      if (!vertices.followNamed(text)) {
+        unknown.push(name + '=' + text);
+      }
+      return;
+    }
+    const index = fields.indexOf(name);
+    const value = parseNumber(text);
+    if (index < 0 || value === null) {
+      unknown.push(name + '=' + text);
+      return;
+    }
+    fields.setFromAddress(index, value);
+  });
+  if (unknown.length) {
+    fields.sayProblem(say(words.liveAddressUnknown, { given: unknown.join(', ') }));
+  }
+
+  const changeListeners = [];
+  fields.onChange(() => changeListeners.forEach((listener) => listener()));
+
+  return {
+    // For the program (Module.liveArgument, liveAfter, liveDraw).
+    argument: reports.argument,
+    after: reports.after,
+    draw: reports.draw,
+    // For the program's page: a click on the picture, and the reader's
+    // changes, after which the program is to redraw.
+    pick: vertices.pick,
+    onChange(listener) {
+      changeListeners.push(listener);
+    },
+    // For the view from outside and the exercises: what the program has
+    // done. The vertex an address names, through the pipeline as it was
+    // last drawn (null where the source draws none such, or not yet); the
+    // vertex followed, the same way.
+    vertex: vertices.vertex,
+    followed: vertices.followed,
+    planesSaid: vertices.planesSaid,
+    // The value the program last had for a named argument (or, for a named
+    // constant, at the first argument it feeds that has been called);
+    // undefined before any such call is made.
+    heard(name) {
+      const input = sites.inputs.find((each) => each.name === name);
+      const key = input && input.keys.find(reports.has);
+      return key === undefined ? undefined : reports.had(key);
+    },
+    // The matrix after the nth call (from 1) of that name, as last made:
+    // { mode, matrix, depth }; undefined before it is made.
+    matrixAfter(call, nth = 1) {
+      const matrix = sites.matrices.filter((each) => each.call === call)[nth - 1];
+      return matrix && reports.matrixAt(matrix.line);
+    },
+    settled: reports.settled,
+    // What the program draws, picture by picture (program-reports.js).
+    watchScene: (listener) => reports.watchScene(listener, () => changeListeners.forEach((each) => each())),
+  };
+}
+
+export const live = (() => {
+  const panel = document.getElementById('live-source');
+  return panel ? startLiveSource(panel) : null;
+})();
