@@ -3,6 +3,12 @@
 # changes (checks/mutants/PROGRAM/*.change) are both made by this.
 #
 #     cmake -DCHANGE=file.change -DSOURCE_DIR=... -DOUTPUT=copy.cpp -P apply-change.cmake
+#     cmake -DCHANGE=file.change -DDESCRIBE=about.txt -P apply-change.cmake
+#
+# The second writes what the change says of itself, and changes nothing:
+# three lines, its program's name, its description (or an empty line) and
+# the labels it is judged by (or an empty line). It is the one reader of
+# the format: the site's writer and the mutation pass use it too.
 #
 # A change file names the program on its first line. The mutation pass's
 # changes then say what they do, on a line "description: ...", and may
@@ -24,7 +30,27 @@ if(NOT change MATCHES "^([a-z]+)\n((description|judged by): [^\n]+\n)*--- from\n
 endif()
 set(program "${CMAKE_MATCH_1}")
 string(LENGTH "${CMAKE_MATCH_0}" start)
+string(SUBSTRING "${change}" 0 ${start} header)
 string(SUBSTRING "${change}" ${start} -1 rest)
+
+if(DEFINED DESCRIBE)
+  # (Found one at a time, not as a list: a description may hold a ";".)
+  string(FIND "${header}" "\ndescription: " first)
+  string(FIND "${header}" "\ndescription: " final REVERSE)
+  if(NOT first EQUAL final)
+    message(FATAL_ERROR "${CHANGE}: two descriptions; expected ${format}")
+  endif()
+  set(description "")
+  if(header MATCHES "\ndescription: ([^\n]+)")
+    set(description "${CMAKE_MATCH_1}")
+  endif()
+  set(judged_by "")
+  if(header MATCHES "\njudged by: ([^\n]+)")
+    set(judged_by "${CMAKE_MATCH_1}")
+  endif()
+  file(WRITE "${DESCRIBE}" "${program}\n${description}\n${judged_by}\n")
+  return()
+endif()
 
 file(READ "${SOURCE_DIR}/${program}/${program}.cpp" source)
 set(last FALSE)

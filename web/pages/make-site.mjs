@@ -29,8 +29,10 @@
 // file), so that the language switch keeps the reader where they are; a
 // link to a section of another language's file, written with the anchor
 // GitHub makes in that file, is led to the same section on the site.
-import { cpSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
 import { dirname, join, posix } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -351,21 +353,32 @@ ${frame(program, sayWithCode(words[language].runsHere, { program }))}
 <p class="frames-hint">${words[language].programHint}</p>\n`;
 }
 
+// An experiment's program, changed: made by the one reader of a change,
+// experiments/apply-change.cmake, as the experiments' build makes it.
+const cmake = process.env.CMAKE_COMMAND || 'cmake';
+const changedSources = new Map();
+function changedSource(name) {
+  if (!changedSources.has(name)) {
+    const copy = join(mkdtempSync(join(tmpdir(), 'make-site-')), `${name}.cpp`);
+    execFileSync(cmake, [
+      `-DCHANGE=${join(project, 'experiments', name, `${name}.change`)}`,
+      `-DSOURCE_DIR=${project}`,
+      `-DOUTPUT=${copy}`,
+      '-P',
+      join(project, 'experiments', 'apply-change.cmake'),
+    ]);
+    changedSources.set(name, readFileSync(copy, 'utf8'));
+    rmSync(dirname(copy), { recursive: true });
+  }
+  return changedSources.get(name);
+}
+
 // An experiment whose change gives the program's calls other numbers and
 // nothing else is the program, live, with those numbers: the address of
-// that page, or null. (The change's format is experiments/apply-change.cmake's.)
+// that page, or null.
 function liveAddressOf({ name, program }) {
-  const change = readFileSync(join(project, 'experiments', name, `${name}.change`), 'utf8');
   const source = readFileSync(join(project, program, `${program}.cpp`), 'utf8');
-  let changed = source;
-  const edits = change.split(/^--- from\n/m).slice(1);
-  for (const edit of edits) {
-    const [from, to] = edit.split(/^--- to\n/m);
-    if (to === undefined || changed.split(from).length !== 2) {
-      return null;
-    }
-    changed = changed.replace(from, () => to);
-  }
+  const changed = changedSource(name);
   const sitesBefore = findLiveSites(source);
   const sitesAfter = findLiveSites(changed);
   const before = sitesBefore.inputs;
