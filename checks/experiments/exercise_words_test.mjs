@@ -12,7 +12,7 @@ import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const path = process.argv[2] || join(here, '../../exercises/exercises.json');
-const exercises = JSON.parse(readFileSync(path, 'utf8'));
+const { exercises } = JSON.parse(readFileSync(path, 'utf8'));
 
 // Every text a learner reads, in a language, with where it is.
 function textsOf(language) {

@@ -2045,7 +2045,7 @@ struct ExerciseInALanguage {
 std::vector<ExerciseInALanguage> exercisesInEachLanguage()
 {
     std::ifstream file(EXERCISES_PATH);
-    const Json exercises = Json::parse(file);
+    const Json exercises = Json::parse(file).at("exercises");
     std::vector<ExerciseInALanguage> all;
     for (const std::string language : {"en", "pt-BR"}) {
         for (const Json& exercise : exercises) {

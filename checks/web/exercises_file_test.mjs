@@ -1,0 +1,80 @@
+// The exercises' file as a teacher writes it: the project's own passes,
+// and each fault a teacher may make is refused, naming the exercise and
+// what is wrong (web/pages/site/exercises.mjs, with the file's JSON
+// Schema, exercises/exercises.schema.json, and the programs' sources).
+//
+//     node --test checks/web/exercises_file_test.mjs
+import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, describe, it } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { findLiveSites } from '../../web/pages/live-source.mjs';
+import { readExercises } from '../../web/pages/site/exercises.mjs';
+
+const project = fileURLToPath(new URL('../..', import.meta.url));
+const programs = ['spinwire', 'gableshift'];
+const sitesOf = Object.fromEntries(
+  programs.map((program) => [program, findLiveSites(readFileSync(join(project, program, `${program}.cpp`), 'utf8'))])
+);
+const real = JSON.parse(readFileSync(join(project, 'exercises', 'exercises.json'), 'utf8'));
+
+// A project of its own whose exercises' file is the real one changed.
+const scratch = mkdtempSync(join(tmpdir(), 'exercises-file-'));
+after(() => rmSync(scratch, { recursive: true }));
+function readChanged(change) {
+  const data = structuredClone(real);
+  change(data.exercises[0], data);
+  const folder = mkdtempSync(join(scratch, 'project-'));
+  cpSync(join(project, 'exercises', 'exercises.schema.json'), join(folder, 'exercises', 'exercises.schema.json'));
+  writeFileSync(join(folder, 'exercises', 'exercises.json'), JSON.stringify(data));
+  return () => readExercises(folder, { programs, sitesOf });
+}
+
+describe("the exercises' file", () => {
+  it('as the project has it, is read, every exercise', () => {
+    assert.equal(readExercises(project, { programs, sitesOf }).length, real.exercises.length);
+  });
+
+  const faults = [
+    [
+      'a vertex measured with no stage',
+      (e) => delete e.right[0].at,
+      /"door-corner-at-origin"\/right\/0: must match exactly one schema/,
+    ],
+    ['a misspelt field', (e) => (e.rigth = e.right), /"door-corner-at-origin": must NOT have additional properties/],
+    [
+      'a comparison with nothing',
+      (e) => delete e.right[0].is,
+      /"door-corner-at-origin"\/right\/0: must match a schema in anyOf/,
+    ],
+    [
+      'a stage the pipeline has not',
+      (e) => (e.right[0].at = 'screen'),
+      /right\/0\/at: must be equal to one of the allowed values/,
+    ],
+    ['no Portuguese', (e) => delete e['pt-BR'], /must have required property 'pt-BR'/],
+    ['a hint left empty', (e) => (e.en.hints = []), /en\/hints: must NOT have fewer than 1 items/],
+    ['a number as text', (e) => (e.answer['glTranslatef.x'] = '3.4641'), /answer\/glTranslatef\.x: must be number/],
+    ['a name in capitals', (e) => (e.name = 'Door'), /\/name: must match pattern/],
+    ['two of one name', (e, data) => (data.exercises[1].name = e.name), /each exercise needs a name of its own/],
+    [
+      'a number the program lacks',
+      (e) => (e.answer.glScalef = 2),
+      /glScalef: gableshift's live source has no such number/,
+    ],
+    ['a vertex the program lacks', (e) => (e.right[0].vertex = '-4,1'), /gableshift draws no vertex -4,1/],
+    [
+      'an argument the program lacks',
+      (e) => (e.right[0] = { argument: 'fovy', is: 1 }),
+      /gableshift's live source has no number fovy/,
+    ],
+  ];
+  for (const [fault, change, said] of faults) {
+    it(`is refused, and says so, with ${fault}`, () => {
+      assert.throws(readChanged(change), said);
+    });
+  }
+});

@@ -1,0 +1,145 @@
+// The exercises (exercises/exercises.json), each answered in its program's
+// live source and checked by running it. The file's form is a JSON Schema,
+// exercises/exercises.schema.json, which the file names (so that a
+// teacher's editor checks an entry as it is typed) and which is checked
+// here with ajv; what a schema cannot know (that a number, a vertex or a
+// chapter is one the course has) is checked here too, each fault named
+// with its exercise.
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+
+import Ajv2020 from 'ajv/dist/2020.js';
+
+import { escapeHtml } from '../scripts/phrases.js';
+import { fill } from './template.mjs';
+
+// The exercises, checked against the schema and against the programs'
+// live sources (sitesOf: each program's, as live-source.mjs finds them).
+export function readExercises(project, { programs, sitesOf }) {
+  const file = join(project, 'exercises', 'exercises.json');
+  const data = JSON.parse(readFileSync(file, 'utf8'));
+  const schema = JSON.parse(readFileSync(join(project, 'exercises', 'exercises.schema.json'), 'utf8'));
+  const validate = new Ajv2020({ allErrors: true }).compile(schema);
+  if (!validate(data)) {
+    const said = validate.errors.map((error) => {
+      const at = /^\/exercises\/(\d+)(.*)$/.exec(error.instancePath);
+      const name = at && data.exercises[Number(at[1])]?.name;
+      return `  ${name ? `"${name}"${at[2]}` : error.instancePath || '(the file)'}: ${error.message}`;
+    });
+    throw new Error(`exercises/exercises.json is not as exercises.schema.json has it:\n${said.join('\n')}`);
+  }
+  const exercises = data.exercises;
+  const inputNames = Object.fromEntries(
+    programs.map((program) => [program, sitesOf[program].inputs.map(({ name }) => name)])
+  );
+  // A vertex as the page's address names it: x,y (with @n for the nth of
+  // the same) for a glVertex2f the source has, x,y,z for the teapot's.
+  const vertexNamed = (program, name) => {
+    const [coordinates, nth = '1'] = name.split('@');
+    const numbers = coordinates.split(',').map(Number);
+    const draws = sitesOf[program].draws;
+    if (numbers.length === 3 && !name.includes('@')) {
+      return numbers.every(Number.isFinite) && draws.some((draw) => !draw.object);
+    }
+    const same = draws.filter((draw) => draw.object && draw.object[0] === numbers[0] && draw.object[1] === numbers[1]);
+    return numbers.length === 2 && Number(nth) >= 1 && Number(nth) <= same.length;
+  };
+  const names = new Set();
+  for (const exercise of exercises) {
+    const fault = (what) => {
+      throw new Error(`exercises/exercises.json, "${exercise.name}": ${what}`);
+    };
+    if (names.has(exercise.name)) {
+      fault('each exercise needs a name of its own');
+    }
+    names.add(exercise.name);
+    for (const numbers of [exercise.start, exercise.answer, ...exercise.wrong.map((wrong) => wrong.try)]) {
+      for (const name of Object.keys(numbers || {})) {
+        if (!inputNames[exercise.program].includes(name)) {
+          fault(
+            `${name}: ${exercise.program}'s live source has no such number (it has ${inputNames[exercise.program].join(', ')})`
+          );
+        }
+      }
+    }
+    for (const condition of [...exercise.right, ...exercise.wrong.flatMap((wrong) => wrong.when)]) {
+      const said = JSON.stringify(condition);
+      if ('vertex' in condition && !vertexNamed(exercise.program, condition.vertex)) {
+        fault(`${said}: ${exercise.program} draws no vertex ${condition.vertex}`);
+      }
+      if ('argument' in condition && !inputNames[exercise.program].includes(condition.argument)) {
+        fault(`${said}: ${exercise.program}'s live source has no number ${condition.argument}`);
+      }
+    }
+  }
+  return exercises;
+}
+
+// An exercise's address, from the program's page: the exercise, and the
+// numbers to start with (or the answer's, over them).
+export function exerciseQuery(exercise, numbers = exercise.start) {
+  const pairs = Object.entries(numbers || {}).map(
+    ([name, value]) => `${encodeURIComponent(name)}=${encodeURIComponent(String(value))}`
+  );
+  return [`exercise=${exercise.name}`, ...pairs].join('&');
+}
+
+// The exercise panel of a program's page, filled by exercises.js with
+// the one the address names.
+export function exerciseSection({ words, exercises }, language, program, chapters) {
+  const w = words[language];
+  const own = exercises
+    .filter((exercise) => exercise.program === program)
+    .map((exercise) => {
+      const chapter = chapters.find((each) => each.file === exercise.chapter);
+      if (!chapter) {
+        throw new Error(`exercises/exercises.json, "${exercise.name}": the notes have no chapter ${exercise.chapter}`);
+      }
+      return {
+        name: exercise.name,
+        size: exercise.size || [450, 450],
+        title: exercise[language].title,
+        task: exercise[language].task,
+        hints: exercise[language].hints,
+        answerText: exercise[language].answer,
+        answerQuery: exerciseQuery(exercise, { ...exercise.start, ...exercise.answer }),
+        chapterPage: chapter.page,
+        chapterTitle: chapter.text,
+        right: exercise.right,
+        wrong: exercise.wrong.map(({ when, [language]: says }) => ({ when, says })),
+      };
+    });
+  return {
+    html:
+      fill('exercise', {
+        check: w.exerciseCheck,
+        hint: w.exerciseHint,
+        showAnswer: w.exerciseShowAnswer,
+        answerLink: w.exerciseAnswerLink,
+      }) + '\n',
+    script: `<script type="application/json" id="exercises">${JSON.stringify(own).replace(/</g, '\\u003c')}</script>\n`,
+  };
+}
+
+// A chapter's exercises, as links to the program's page with each.
+export function exerciseList({ words, exercises }, language, chapter) {
+  const w = words[language];
+  const own = exercises.filter((exercise) => exercise.chapter === chapter.file);
+  if (!own.length) {
+    return '';
+  }
+  const items = own
+    .map(
+      (exercise) =>
+        `<li><a href="programs/${exercise.program}.html?${escapeHtml(exerciseQuery(exercise))}">${escapeHtml(exercise[language].title)}</a> (<code>${exercise.program}</code>): ${escapeHtml(exercise[language].task)}</li>`
+    )
+    .join('\n');
+  return `<section class="exercises" aria-labelledby="exercises">
+<h2 id="exercises">${w.exercisesHeading}</h2>
+<p>${w.exercisesIntro}</p>
+<ol>
+${items}
+</ol>
+</section>
+`;
+}

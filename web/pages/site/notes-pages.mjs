@@ -1,0 +1,287 @@
+// The notes' pages of each language: each chapter, with each program
+// running at the head of its own chapter and each experiment in its
+// section; each experiment's section on a page of its own; the opening and
+// contents; and the site's first page, which offers the languages.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+
+import { findLiveSites } from '../live-source.mjs';
+import { escapeHtml, say } from '../scripts/phrases.js';
+import { exerciseList } from './exercises.mjs';
+import { htmlBlock, raised, render } from './markdown.mjs';
+import { fill } from './template.mjs';
+
+// course: { project, languages, programs, experiments, exercises, words,
+// notes, write }, as make-site.mjs reads them.
+export function notesPages(course) {
+  const { project, languages, programs, experiments, words, notes, write } = course;
+  const sayWithCode = (phrase, values) => say(phrase, values, (html) => `<code>${html}</code>`);
+
+  // --- what runs inside the notes --------------------------------------------------
+
+  // A program's page, in the language's programs/, inside the notes.
+  function frame(program, caption) {
+    return `<figure class="program-frame">
+<figcaption>${caption}</figcaption>
+<iframe src="programs/${program}.html" title="${escapeHtml(caption.replace(/<[^>]+>/g, ''))}" loading="lazy"></iframe>
+</figure>`;
+  }
+
+  function programFrame(language, program) {
+    return `<div class="frames">
+${frame(program, sayWithCode(words[language].runsHere, { program }))}
+</div>
+<p class="frames-hint">${words[language].programHint}</p>\n`;
+  }
+
+  // An experiment's program, changed: made by the one reader of a change,
+  // experiments/apply-change.cmake, as the experiments' build makes it.
+  const cmake = process.env.CMAKE_COMMAND || 'cmake';
+  const changedSources = new Map();
+  function changedSource(name) {
+    if (!changedSources.has(name)) {
+      const copy = join(mkdtempSync(join(tmpdir(), 'make-site-')), `${name}.cpp`);
+      execFileSync(cmake, [
+        `-DCHANGE=${join(project, 'experiments', name, `${name}.change`)}`,
+        `-DSOURCE_DIR=${project}`,
+        `-DOUTPUT=${copy}`,
+        '-P',
+        join(project, 'experiments', 'apply-change.cmake'),
+      ]);
+      changedSources.set(name, readFileSync(copy, 'utf8'));
+      rmSync(dirname(copy), { recursive: true });
+    }
+    return changedSources.get(name);
+  }
+
+  // An experiment whose change gives the program's calls other numbers and
+  // nothing else is the program, live, with those numbers: the address of
+  // that page, or null.
+  function liveAddressOf({ name, program }) {
+    const source = readFileSync(join(project, program, `${program}.cpp`), 'utf8');
+    const changed = changedSource(name);
+    const sitesBefore = findLiveSites(source);
+    const sitesAfter = findLiveSites(changed);
+    const before = sitesBefore.inputs;
+    const after = sitesAfter.inputs;
+    const sameCalls = (a, b) => a.name === b.name && a.keys.join() === b.keys.join();
+    // The same calls with the same fields, and, the fields' numbers left
+    // out, the same source to the letter.
+    const withoutNumbers = (text, { places }) =>
+      places
+        .filter((place) => place.kind === 'input')
+        .reverse()
+        .reduce((rest, place) => rest.slice(0, place.start) + '#' + rest.slice(place.end), text);
+    if (
+      before.length !== after.length ||
+      !before.every((input, i) => sameCalls(input, after[i])) ||
+      withoutNumbers(source, sitesBefore) !== withoutNumbers(changed, sitesAfter)
+    ) {
+      return null;
+    }
+    const query = after
+      .filter((input, i) => input.original !== before[i].original)
+      .map((input) => `${input.name}=${input.original}`);
+    return query.length ? `programs/${program}.html?${query.join('&')}` : null;
+  }
+
+  function experimentFrames(language, experiment) {
+    const { name, program } = experiment;
+    const w = words[language];
+    const live = liveAddressOf(experiment);
+    const tryLive = live
+      ? `<p class="try-live"><a href="${escapeHtml(live)}">${sayWithCode(w.tryLive, { program })}</a></p>\n`
+      : '';
+    return `<div class="frames side-by-side">
+${frame(program, sayWithCode(w.frameOriginal, { program }))}
+${frame(name, sayWithCode(w.frameChanged, { program, changed: name }))}
+</div>
+<p class="frames-hint">${w.framesHint}</p>\n${tryLive}`;
+  }
+
+  // A chapter's sections, each with its tokens, and the programs and
+  // experiments put in: a program at the head of the chapter named for it,
+  // an experiment just before the paragraph that says what it should show.
+  function sectionsOf(language, chapter) {
+    const { tokens, headings } = chapter;
+    const sections = headings.map((heading, i) => ({
+      ...heading,
+      tokens: tokens.slice(heading.index, i + 1 < headings.length ? headings[i + 1].index : tokens.length),
+    }));
+    for (const section of sections) {
+      const program = programs.find((name) => section.level === 1 && section.english.startsWith(`${name}:`));
+      if (program) {
+        section.tokens.splice(3, 0, htmlBlock(programFrame(language, program)));
+      }
+      const links = section.tokens.flatMap((token) =>
+        (token.children || []).filter((child) => child.type === 'link_open').map((child) => child.attrGet('href'))
+      );
+      const experiment = experiments.find(({ name }) => links.includes(`../experiments/${name}/${name}.change`));
+      if (experiment && section.level === 2) {
+        const at = section.tokens.findIndex(
+          (token, i) =>
+            token.type === 'paragraph_open' &&
+            section.tokens[i + 1].content.startsWith(`**${words[language].predictionLabel}**`)
+        );
+        if (at === -1) {
+          throw new Error(`${chapter.path}: "${section.text}" says nowhere what you should see`);
+        }
+        section.tokens.splice(at, 0, htmlBlock(experimentFrames(language, experiment)));
+        section.experiment = experiment.name;
+      }
+    }
+    return sections;
+  }
+
+  // --- the pages ---------------------------------------------------------------------
+
+  function head(language, title, { style = '<link rel="stylesheet" href="../assets/site.css">', extra = '' } = {}) {
+    return fill('head', { language, title: escapeHtml(title), style, extra });
+  }
+
+  function otherLanguage(language) {
+    return languages.find((other) => other !== language);
+  }
+
+  // The same page in the other language, PAGE in its folder (the notes'
+  // script keeps the reader's section too); from a program's page, in the
+  // language's programs/, one folder further down.
+  function languageLink(language, page, depth = '../') {
+    const other = otherLanguage(language);
+    return `<a class="language" href="${depth}${other}/${page}" hreflang="${other}" lang="${other}" data-keeps-section>${escapeHtml(words[other].languageName)}<span class="visually-hidden"> (${escapeHtml(words[language].otherLanguageLabel)})</span></a>`;
+  }
+
+  // A page of the notes: the site's name, the way back to the contents,
+  // and the other language, over the page's own.
+  function notesPage(language, title, page, body) {
+    return (
+      fill('notes-page', {
+        head: head(language, title),
+        siteTitle: words[language].siteTitle,
+        languageLink: languageLink(language, page),
+        body,
+      }) + '\n'
+    );
+  }
+
+  function chapterPages(language) {
+    const w = words[language];
+    const chapters = notes[language].chapters.map((chapter, n) => {
+      const [title, ...parts] = sectionsOf(language, chapter);
+      return { ...title, file: chapter.file, page: chapter.page, number: n + 1, parts: [title, ...parts] };
+    });
+    for (const [n, chapter] of chapters.entries()) {
+      const previous = chapters[n - 1];
+      const next = chapters[n + 1];
+      const exercisesHere = exerciseList(course, language, chapter);
+      const contents = chapter.parts
+        .slice(1)
+        .map((part) => `<li><a href="#${part.anchor}">${escapeHtml(part.text)}</a></li>`)
+        .concat(exercisesHere ? [`<li><a href="#exercises">${w.exercisesHeading}</a></li>`] : [])
+        .join('\n');
+      const tokens = chapter.parts.flatMap((part) => part.tokens);
+      const title = render(tokens.slice(0, 3));
+      const inChapter = contents
+        ? `<nav class="in-chapter" aria-labelledby="in-chapter"><h2 id="in-chapter">${w.inThisChapter}</h2>\n<ul>\n${contents}\n</ul></nav>\n`
+        : '';
+      const body = fill('chapter', {
+        chapterOf: say(w.chapterOf, { n: chapter.number, count: chapters.length }),
+        allNotes: w.allNotes,
+        title,
+        inChapter,
+        text: render(tokens.slice(3)),
+        exercises: exercisesHere,
+        previousWord: w.previous,
+        nextWord: w.next,
+        previous: previous
+          ? `<a rel="prev" href="${previous.page}">${w.previous}: ${escapeHtml(previous.text)}</a>`
+          : '<span></span>',
+        next: next ? `<a rel="next" href="${next.page}">${w.next}: ${escapeHtml(next.text)}</a>` : '<span></span>',
+      });
+      write(`${language}/${chapter.page}`, notesPage(language, `${chapter.text} · ${w.siteTitle}`, chapter.page, body));
+    }
+    return chapters;
+  }
+
+  function experimentPages(language, chapters) {
+    const w = words[language];
+    const pages = [];
+    for (const chapter of chapters) {
+      for (const part of chapter.parts) {
+        if (!part.experiment) {
+          continue;
+        }
+        const page = `${part.experiment}.html`;
+        // The two programs are what this page is for: both load at once,
+        // where a chapter's wait until the reader comes near them.
+        const body = `<main>
+${render(raised(part.tokens, 1)).replace(/ loading="lazy"/g, '')}
+<p><a href="${chapter.page}#${part.anchor}">${say(w.experimentIn, { chapter: chapter.text })}</a></p>
+</main>`;
+        write(`${language}/${page}`, notesPage(language, `${part.text} · ${w.siteTitle}`, page, body));
+        pages.push({ page, title: part.text, name: part.experiment });
+      }
+    }
+    return pages;
+  }
+
+  function indexPage(language, opening, chapters, experimentList) {
+    const w = words[language];
+    const contents = chapters
+      .map((chapter) => {
+        const parts = chapter.parts
+          .slice(1)
+          .map((part) => `<li><a href="${chapter.page}#${part.anchor}">${escapeHtml(part.text)}</a></li>`)
+          .join('\n');
+        return `<li><a href="${chapter.page}">${escapeHtml(chapter.text)}</a>${parts ? `\n<ul>\n${parts}\n</ul>` : ''}</li>`;
+      })
+      .join('\n');
+    const programList = programs
+      .map(
+        (program) =>
+          `<li><a href="programs/${program}.html"><code>${program}</code></a>: ${w[`${program}Summary`]}</li>`
+      )
+      .join('\n');
+    const experimentItems = experimentList
+      .map(({ page, title }) => `<li><a href="${page}">${escapeHtml(title)}</a></li>`)
+      .join('\n');
+    const body = fill('contents', {
+      opening: render(opening),
+      contentsTitle: w.contents,
+      contents,
+      programsTitle: w.programsTitle,
+      programsIntro: w.programsIntro,
+      programs: programList,
+      experimentsTitle: w.experimentsTitle,
+      experiments: experimentItems,
+    });
+    write(`${language}/index.html`, notesPage(language, w.siteTitle, 'index.html', body));
+  }
+
+  // --- the languages ----------------------------------------------------------------------
+
+  function languageChooser() {
+    const choices = languages
+      .map((language) => {
+        const w = words[language];
+        return `<li lang="${language}" data-language="${language}"><a href="${language}/index.html" hreflang="${language}">${escapeHtml(w.languageName)}</a>: ${w.siteTitle}, ${w.siteSubtitle}</li>`;
+      })
+      .join('\n');
+    return (
+      fill('languages', {
+        head: head('en', `${words.en.siteTitle} · ${words['pt-BR'].siteTitle}`, {
+          style: '<link rel="stylesheet" href="assets/site.css">',
+        }),
+        titleEn: words.en.siteTitle,
+        titlePt: words['pt-BR'].siteTitle,
+        chooseEn: words.en.chooseLanguage,
+        choosePt: words['pt-BR'].chooseLanguage,
+        choices,
+      }) + '\n'
+    );
+  }
+
+  return { chapterPages, experimentPages, indexPage, languageChooser, head, languageLink };
+}

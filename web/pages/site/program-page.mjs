@@ -1,0 +1,145 @@
+// A program's page: its window, with the controls a window manager would
+// give it, the words it says as it loads, runs and ends, and, for the two
+// programs, their own source live beside the window (live-source.mjs finds
+// the places), the view from outside and an exercise panel. The page's
+// scripts are web/pages/scripts/, as they are.
+import { readFileSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { findLiveSites, liveSourceHtml } from '../live-source.mjs';
+import { escapeHtml, say } from '../scripts/phrases.js';
+import { fill } from './template.mjs';
+
+// The words the pages' scripts say (words.NAME in scripts/*.js), which
+// each program's page carries: read from the scripts themselves.
+const scriptsFolder = fileURLToPath(new URL('../scripts/', import.meta.url));
+export const pageScripts = readdirSync(scriptsFolder).filter((file) => file.endsWith('.js'));
+const scriptWordKeys = [
+  ...new Set(
+    pageScripts.flatMap((file) =>
+      [...readFileSync(join(scriptsFolder, file), 'utf8').matchAll(/\bwords\.(\w+)/g)].map((match) => match[1])
+    )
+  ),
+].sort();
+// JSON as a script element holds it: with no "</" to end the element.
+const asScriptJson = (value) => JSON.stringify(value).replace(/</g, '\\u003c');
+
+// course: as notesPages has it; pages: notesPages' head and languageLink;
+// pageStyle: the page's own style, which it carries.
+export function programPages(course, { head, languageLink }, pageStyle) {
+  const { project, languages, words } = course;
+  for (const language of languages) {
+    const missing = scriptWordKeys.filter((key) => !(key in words[language]));
+    if (missing.length) {
+      throw new Error(`web/pages/words/${language}.json has no ${missing.join(', ')}, which the pages' scripts say`);
+    }
+  }
+  const sayWithCode = (phrase, values) => say(phrase, values, (html) => `<code>${html}</code>`);
+
+  // A program's own source, live beside its window (live-source.mjs), and
+  // the places in it that the page's script needs.
+  function liveSection(language, program) {
+    const w = words[language];
+    const source = readFileSync(join(project, program, `${program}.cpp`), 'utf8');
+    const sites = findLiveSites(source);
+    const forScript = {
+      inputs: sites.inputs.map(({ name, label, original, text, step, keys, integer, scales }) => ({
+        name,
+        label,
+        original,
+        text,
+        step,
+        keys,
+        integer,
+        scales: Boolean(scales),
+      })),
+      values: sites.values.map(({ key, single }) => ({ key, single })),
+      matrices: sites.matrices.map(({ call, line, function: inFunction }) => ({ call, line, function: inFunction })),
+      draws: sites.draws.map(({ line, object, function: inFunction }) => ({ line, object, function: inFunction })),
+    };
+    return {
+      html: fill('live-source', {
+        heading: sayWithCode(w.liveHeading, { file: `${program}.cpp` }),
+        intro: w.liveIntro,
+        resetAll: w.liveResetAll,
+        matrixNone: w.liveMatrixNone,
+        anotherPoint: w.liveAnotherPoint,
+        stage: w.liveStage,
+        source: liveSourceHtml(source, sites, w, say),
+      }),
+      script: `<script type="application/json" id="live-sites">${asScriptJson(forScript)}</script>\n`,
+    };
+  }
+
+  // The scene from outside (outside-view.js, loaded when it is opened).
+  function outsideSection(w) {
+    return (
+      fill('outside-view', {
+        heading: w.outsideHeading,
+        hint: w.outsideHint,
+        label: escapeHtml(w.outsideLabel),
+        loading: w.outsideLoading,
+        reset: w.outsideReset,
+      }) + '\n'
+    );
+  }
+
+  // Browsers run no module, and no WebAssembly, from a file on disk: there
+  // the page says so, and how to serve it, by this classic script of its
+  // own, as program-page.js says any other failure (what the window and
+  // its controls were, data-while-running, gives way to it).
+  function fromDiskScript(message) {
+    return fill('from-disk', { message: asScriptJson(message) });
+  }
+
+  function programPage(language, program, description, live = null, exercise = null) {
+    const w = words[language];
+    const sizes = [
+      [450, 450],
+      [900, 450],
+      [450, 900],
+    ]
+      .map(
+        ([width, height]) =>
+          `<button type="button" data-width="${width}" data-height="${height}">${say(w.sizeButton, { width, height })}</button>`
+      )
+      .join('\n  ');
+    const scriptWords = Object.fromEntries(scriptWordKeys.map((key) => [key, w[key]]));
+    // The program's files are asked for at once, while the page is read, and
+    // the page's style comes with it: its first paint waits for nothing else.
+    const extra = `<link rel="preload" href="../../programs/${program}.wasm" as="fetch" crossorigin>
+<link rel="preload" href="../../programs/${program}.js" as="fetch" crossorigin>
+`;
+    const page = `${language}/programs/${program}.html`;
+    return (
+      fill('program', {
+        head: head(language, program, { style: `<style>\n${pageStyle}\n</style>`, extra }),
+        bodyClass: live ? ' class="has-live-source"' : '',
+        siteTitle: w.siteTitle,
+        languageLink: languageLink(language, `programs/${program}.html`, '../../'),
+        program,
+        exercise: exercise ? exercise.html : '',
+        escapeKeyTitle: escapeHtml(w.escapeKeyTitle),
+        escapeKey: w.escapeKey,
+        loading: say(w.loading, { program }),
+        description,
+        outputHeading: w.outputHeading,
+        startAgain: w.startAgain,
+        windowSize: w.windowSize,
+        sizes,
+        sizeNow: say(w.sizeNow, { width: 450, height: 450 }),
+        hint: w.hint,
+        outside: live ? outsideSection(w) : '',
+        noScript: w.noScript,
+        live: live ? live.html : '',
+        words: asScriptJson(scriptWords),
+        scripts: (live ? live.script : '') + (exercise ? exercise.script : ''),
+        fromDisk: fromDiskScript(say(w.fromDisk, { page })),
+        page,
+      }) + '\n'
+    );
+  }
+
+  return { liveSection, programPage };
+}
