@@ -4,7 +4,7 @@
 // leads to what is there; no Markdown or TeX is left as text; each
 // language has the same pages; and the index offers both languages. How
 // each engine lays the pages out and runs their programs is the web tests'
-// (web_test.cpp).
+// (checks/web/*_test.cpp, over page_fixture.h).
 //
 //     node site_test.mjs SITE
 import assert from 'node:assert/strict';

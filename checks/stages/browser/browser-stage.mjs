@@ -106,7 +106,7 @@ import { dirname, join, relative, resolve, sep } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { descendants, launchEngine, startVirtualDisplay } from './engines.mjs';
+import { descendants, engineTraits, launchEngine, startVirtualDisplay } from './engines.mjs';
 import { staticFiles } from '../../../web/serve.mjs';
 
 const [siteArgument, engineName] = process.argv.slice(2);
@@ -209,7 +209,7 @@ const base = `http://127.0.0.1:${server.address().port}/`;
 
 // --- the engine -------------------------------------------------------------------
 
-const display = engineName === 'chromium' ? null : await startVirtualDisplay();
+const display = engineTraits[engineName]?.needsDisplay ? await startVirtualDisplay() : null;
 let engines = {};
 async function engine(noWebGL) {
   const key = noWebGL ? 'noWebGL' : 'usual';
@@ -485,11 +485,15 @@ const requests = {
   async count({ selector }) {
     return { count: await needPage().evaluate(`document.querySelectorAll(${JSON.stringify(selector)}).length`) };
   },
-  // What an expression of the page's own scripts comes to (a number, text,
-  // a list): for what the page computes and shows nowhere else as text,
-  // such as the pixels of a canvas drawn in 2D.
-  async script({ expression }) {
-    return { value: await needPage().evaluate(expression) };
+  // What one of the page instruments' probes gives (page-instruments.js,
+  // window.__stage: value, hasFocus, outsidePoint, ...), for what the page
+  // computes and shows nowhere as text, such as the pixels of a canvas
+  // drawn in 2D.
+  async probe({ name, arguments: args = [] }) {
+    if (!/^\w+$/.test(name)) {
+      throw new Error(`no probe is named ${JSON.stringify(name)}`);
+    }
+    return { value: await ask(name, args) };
   },
   // The page's address, from the site's root.
   async address() {
@@ -586,6 +590,11 @@ const requests = {
   async engine() {
     const browser = await engine(false);
     return { name: browser.name, version: browser.version, processes: descendants() };
+  },
+  // What the engine needs and can do (engines.mjs's engineTraits), without
+  // starting it.
+  async traits() {
+    return { traits: engineTraits[engineName] };
   },
 };
 

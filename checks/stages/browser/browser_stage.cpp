@@ -90,6 +90,16 @@ Opened Stage::open(const std::string& page, const View& view, Json extra)
     return {{made["width"], made["height"], made["touch"]}, answer["can"]["touch"], answer["can"]["pen"]};
 }
 
+const Traits& Stage::traits()
+{
+    if (!traits_) {
+        const Json said = ask({{"do", "traits"}})["traits"];
+        traits_ = std::make_unique<Traits>(Traits{said.at("needsDisplay"), said.at("touch"), said.at("pen"),
+                                                  said.at("losesReleases"), said.at("checksForAll")});
+    }
+    return *traits_;
+}
+
 void Stage::advance(int milliseconds)
 {
     ask({{"do", "advance"}, {"ms", milliseconds}});

@@ -33,6 +33,16 @@ struct View {
     bool touch = false;
 };
 
+// What the engine needs and can do, as engines.mjs's engineTraits has it:
+// the tests ask this, never the engine's name.
+struct Traits {
+    bool needsDisplay = false;   // it draws only on an X server
+    bool touch = false;          // its automation can drive a finger
+    bool pen = false;            // and a pen
+    bool losesReleases = false;  // it can press a button and never release it
+    bool checksForAll = false;   // the checks no engine can change run here alone
+};
+
 // A page as the engine could open it: the view it has, and whether a
 // finger and a pen can drive it (WebKitGTK's automation has no touch
 // screen, puppeteer gives Firefox no pen).
@@ -52,6 +62,8 @@ public:
     Stage& operator=(const Stage&) = delete;
 
     const std::string& engine() const { return engine_; }
+    // The engine's traits (asked of the stage once, without starting it).
+    const Traits& traits();
 
     // Sends one request, which the stage may take patience over, and
     // returns its answer; an answer with "error", or none in time, throws,
@@ -91,6 +103,7 @@ private:
     std::unique_ptr<xstage::ChildProcess> process_;
     long nextId_ = 1;
     int dropped_ = 0;
+    std::unique_ptr<Traits> traits_;
 };
 
 // Reads an 8-bit RGB or RGBA PNG; throws on failure.

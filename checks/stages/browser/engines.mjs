@@ -325,7 +325,7 @@ async function launchPuppeteer(name, { display, noWebGL }) {
   return {
     name,
     version: await browser.version(),
-    can: { touch: true, pen: name === 'chromium' },
+    can: engineTraits[name],
     kill: () => killGroup(pid),
     async newPage({ width, height, touch }) {
       const context = await browser.createBrowserContext();
@@ -620,7 +620,7 @@ async function launchWebKit({ display, noWebGL }) {
   return {
     name: 'webkit',
     version: `WebKitGTK ${created.capabilities.browserVersion}`,
-    can: { touch: false, pen: true },
+    can: engineTraits.webkit,
     // WebKitGTK's automation has no touch screen: a view asked for with one
     // has a mouse and a pen, and says so.
     async newPage({ width, height }) {
@@ -650,6 +650,20 @@ async function launchWebKit({ display, noWebGL }) {
 }
 
 // --- any of them ------------------------------------------------------------------
+
+// What each engine needs and can do, as data: the stage and the tests ask
+// this, never an engine's name. needsDisplay: it draws only on an X
+// server (firefox and WebKitGTK show a window; Chromium runs headless);
+// touch, pen: the pointers its automation can drive; losesReleases: its
+// automation can press a button and never release it (Chromium's DevTools
+// protocol), as a page may meet; checksForAll: the checks whose outcome no
+// engine can change (the same JavaScript arithmetic, axe on every page)
+// run in this engine alone.
+export const engineTraits = {
+  chromium: { needsDisplay: false, touch: true, pen: true, losesReleases: true, checksForAll: true },
+  firefox: { needsDisplay: true, touch: true, pen: false, losesReleases: false, checksForAll: false },
+  webkit: { needsDisplay: true, touch: false, pen: true, losesReleases: false, checksForAll: false },
+};
 
 function existsAndRuns(path) {
   try {

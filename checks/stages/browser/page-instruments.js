@@ -386,6 +386,52 @@
       return find(selector, frame).getAttribute(name);
     },
     focused: focused,
+    // A field's value as the reader sees it (its property, not the
+    // attribute the source was written with).
+    value: function (selector, frame) {
+      return find(selector, frame).value;
+    },
+    hasFocus: function () {
+      return document.hasFocus();
+    },
+    // The view from outside, through what it gives the tests
+    // (window.outsideView, outside-view.js): whether it has drawn, where a
+    // point of the program's eye coordinates falls on its canvas (in CSS
+    // pixels, and only where it is in front of the view's camera and
+    // inside the canvas by 6 pixels: else null), and how many of its
+    // pixels are of a colour, "volume" (the volume's edges, #1f5fbf) or
+    // "outside" (what lies outside it, red), over the canvas or within 3
+    // pixels of a point.
+    outsideDrawn: function () {
+      return Boolean(window.outsideView && window.outsideView.project([0, 0, 0]));
+    },
+    outsidePoint: function (x, y, z) {
+      var p = window.outsideView.project([x, y, z]);
+      var c = document.getElementById('outside-canvas');
+      var inside = p && p[2] > 0 && p[0] > 6 && p[1] > 6 && p[0] < c.clientWidth - 6 && p[1] < c.clientHeight - 6;
+      return inside ? [p[0], p[1]] : null;
+    },
+    outsidePixels: function (colour, at) {
+      var c = document.getElementById('outside-canvas');
+      var r = window.devicePixelRatio || 1;
+      var g = c.getContext('2d');
+      var d = Array.isArray(at)
+        ? g.getImageData(Math.round(at[0] * r) - 3, Math.round(at[1] * r) - 3, 7, 7).data
+        : g.getImageData(0, 0, c.width, c.height).data;
+      var is =
+        colour === 'volume'
+          ? function (i) {
+              return d[i] < 110 && d[i + 1] < 160 && d[i + 2] > 150;
+            }
+          : function (i) {
+              return d[i] > 170 && d[i + 1] < 60 && d[i + 2] < 90;
+            };
+      var n = 0;
+      for (var i = 0; i < d.length; i += 4) {
+        if (is(i)) n += 1;
+      }
+      return n;
+    },
     // What a reader would find wrong in how this engine lays out a page
     // of the notes: maths it did not set, or set without the site's maths
     // font, and a page wider than the screen; the errors the page and its
