@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 namespace notes {
 
 const std::vector<Language>& languages()
@@ -47,11 +49,6 @@ std::vector<std::string> files(const Language& language)
 
 namespace {
 
-bool isFence(const std::string& line)
-{
-    return line.rfind("```", 0) == 0;
-}
-
 std::vector<std::string> linesOf(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -62,19 +59,12 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
-// The text with its fenced code blocks left out.
-std::string prose(const std::string& text)
+// The outline of the notes, read once: every language's files and their
+// sections, as notes-outline.mjs writes them.
+const nlohmann::json& outline()
 {
-    std::string kept;
-    bool inCode = false;
-    for (const std::string& line : linesOf(text)) {
-        if (isFence(line)) {
-            inCode = !inCode;
-        } else if (!inCode) {
-            kept += line + "\n";
-        }
-    }
-    return kept;
+    static const nlohmann::json read = nlohmann::json::parse(notes::read(NOTES_OUTLINE));
+    return read;
 }
 
 bool isDigit(char c)
@@ -91,49 +81,31 @@ const std::string kMinus = "\u2212";  // −
 
 }  // namespace
 
-std::vector<Section> sections(const std::string& markdown, const std::string& where)
+std::vector<Section> sections(const Language& language, const std::string& file)
 {
-    std::vector<Section> found = {{"", "", where}};
-    bool inCode = false;
-    for (const std::string& line : linesOf(markdown)) {
-        if (isFence(line)) {
-            inCode = !inCode;
+    const std::string where = "docs/" + language.name + "/" + file;
+    for (const nlohmann::json& each : outline().at(language.name)) {
+        if (each.at("file") != file) {
+            continue;
         }
-        if (!inCode && (line.rfind("# ", 0) == 0 || line.rfind("## ", 0) == 0 || line.rfind("### ", 0) == 0)) {
-            found.push_back({line.substr(line.find(' ') + 1), "", where});
-        } else {
-            found.back().body += line + "\n";
+        std::vector<Section> found;
+        for (const nlohmann::json& section : each.at("sections")) {
+            found.push_back({section.at("heading"), section.at("body"), section.at("prose"), section.at("code"),
+                             section.at("paragraphs"), where});
         }
+        return found;
     }
-    return found;
+    throw std::runtime_error(where + " is not in the notes' outline (" NOTES_OUTLINE "): build again");
 }
 
 std::vector<Section> allSections(const Language& language)
 {
     std::vector<Section> all;
     for (const std::string& file : files(language)) {
-        const std::vector<Section> more =
-            sections(read(language.folder + "/" + file), "docs/" + language.name + "/" + file);
+        const std::vector<Section> more = sections(language, file);
         all.insert(all.end(), more.begin(), more.end());
     }
     return all;
-}
-
-std::vector<std::string> codeBlocks(const std::string& text)
-{
-    std::vector<std::string> blocks;
-    bool inCode = false;
-    for (const std::string& line : linesOf(text)) {
-        if (isFence(line) && !inCode) {
-            blocks.push_back(line + "\n");
-            inCode = true;
-        } else if (isFence(line)) {
-            inCode = false;
-        } else if (inCode) {
-            blocks.back() += line + "\n";
-        }
-    }
-    return blocks;
 }
 
 std::string withoutComments(const std::string& block)
@@ -225,7 +197,7 @@ std::vector<double> numbersIn(const std::string& seen, char decimal)
 
 std::vector<double> numbers(const std::string& text, char decimal)
 {
-    std::string seen = prose(text);
+    std::string seen = text;
     // A link's address is no number of the text: a live program's, say,
     // "vertex=0,30,0", is the same in every language.
     for (std::size_t at = 0; (at = seen.find("](", at)) != std::string::npos;) {
@@ -284,27 +256,19 @@ const Section& experiment(const std::vector<Section>& sections, const std::strin
 
 std::vector<double> prediction(const Section& section, const Language& language)
 {
-    std::string paragraph;
+    const std::string* found = nullptr;
     int count = 0;
-    bool inParagraph = false;
-    for (const std::string& line : linesOf(prose(section.body))) {
-        if (line.rfind(language.prediction, 0) == 0) {
+    for (const std::string& paragraph : section.paragraphs) {
+        if (paragraph.rfind(language.prediction, 0) == 0) {
             ++count;
-            inParagraph = true;
-            paragraph.clear();
-        }
-        if (inParagraph && line.find_first_not_of(' ') == std::string::npos) {
-            inParagraph = false;
-        }
-        if (inParagraph) {
-            paragraph += line.substr(line.rfind(language.prediction, 0) == 0 ? language.prediction.size() : 0) + "\n";
+            found = &paragraph;
         }
     }
     if (count != 1) {
         throw std::runtime_error(section.where + ", \"" + section.heading + "\": " + std::to_string(count) +
                                  " paragraphs begin \"" + language.prediction + "\"; there must be one");
     }
-    return numbers(paragraph, language.decimal);
+    return numbers(found->substr(language.prediction.size()), language.decimal);
 }
 
 }  // namespace notes

@@ -27,20 +27,22 @@ std::string read(const std::string& path);  // throws if it cannot
 std::vector<std::string> files(const Language& language);
 
 struct Section {
-    std::string heading;  // without its #s
-    std::string body;     // up to the next heading
-    std::string where;    // "docs/en/07-projection.md", for messages
+    std::string heading;                  // as written, without its #s
+    std::string body;                     // up to the next heading
+    std::string prose;                    // the body without its code blocks
+    std::vector<std::string> code;        // its code blocks, each with its opening line ("```cpp")
+    std::vector<std::string> paragraphs;  // as written
+    std::string where;                    // "docs/en/07-projection.md", for messages
 };
 
-// Split at the #, ## and ### headings, outside code blocks; the text
-// before the first is the section "".
-std::vector<Section> sections(const std::string& markdown, const std::string& where = "");
+// The sections of a file of a language's notes (its name, as files()
+// gives it), split at its #, ## and ### headings, the text before the
+// first the section "": as the site's own Markdown parser reads them
+// (checks/experiments/notes-outline.mjs, at build time).
+std::vector<Section> sections(const Language& language, const std::string& file);
 
 // The sections of every file of a language's notes, in order.
 std::vector<Section> allSections(const Language& language);
-
-// The fenced code blocks, each with its opening line ("```cpp").
-std::vector<std::string> codeBlocks(const std::string& text);
 
 // A code block with its comments left out, which each language's notes
 // write in their own words: in C++, from // to the end of the line; in the
@@ -49,8 +51,9 @@ std::vector<std::string> codeBlocks(const std::string& text);
 // character. What a program prints (```text) is kept as it is.
 std::string withoutComments(const std::string& block);
 
-// The numbers a reader sees in a text outside its code blocks, in order:
-// inline code and maths included, digits inside a name (glVertex2f) not.
+// The numbers a reader sees in a text with no code blocks (a section's
+// prose), in order: inline code and maths included, digits inside a name
+// (glVertex2f) not.
 // A minus sign (− or -) right before a number is its sign. The decimal mark
 // is the language's; in maths, {,} stands for a comma.
 std::vector<double> numbers(const std::string& text, char decimal);

@@ -66,8 +66,7 @@ std::vector<Notes> allNotes()
     for (const notes::Language& language : notes::languages()) {
         Notes notes{language, notes::files(language), {}};
         for (const std::string& file : notes.files) {
-            notes.sections.push_back(
-                notes::sections(notes::read(language.folder + "/" + file), "docs/" + language.name + "/" + file));
+            notes.sections.push_back(notes::sections(language, file));
         }
         all.push_back(notes);
     }
@@ -94,15 +93,15 @@ TEST(Notes, EveryLanguageHasTheSameChaptersWithTheSameSectionsNumbersAndCode)
                 const std::string where = "section " + std::to_string(i) + ", \"" + a.heading + "\" in " + a.where +
                                           " and \"" + b.heading + "\" in " + b.where;
                 const std::string numbers =
-                    firstDifference(notes::numbers(a.heading + "\n" + a.body, english.language.decimal),
-                                    notes::numbers(b.heading + "\n" + b.body, translation.language.decimal));
+                    firstDifference(notes::numbers(a.heading + "\n" + a.prose, english.language.decimal),
+                                    notes::numbers(b.heading + "\n" + b.prose, translation.language.decimal));
                 EXPECT_TRUE(numbers.empty()) << where << ": " << numbers;
-                const auto code = [](const std::string& body) {
-                    std::vector<std::string> blocks = notes::codeBlocks(body);
+                const auto code = [](const notes::Section& section) {
+                    std::vector<std::string> blocks = section.code;
                     std::transform(blocks.begin(), blocks.end(), blocks.begin(), notes::withoutComments);
                     return blocks;
                 };
-                EXPECT_EQ(code(b.body), code(a.body)) << where << ": the code differs, its comments left out";
+                EXPECT_EQ(code(b), code(a)) << where << ": the code differs, its comments left out";
             }
         }
     }
@@ -182,7 +181,7 @@ TEST(Notes, EveryLinkBetweenChaptersLeadsToAFileAndItsSection)
                 }
                 const std::string anchor = target.substr(target.find('#') + 1);
                 bool found = false;
-                for (const notes::Section& section : notes::sections(notes::read(language.folder + "/" + path))) {
+                for (const notes::Section& section : notes::sections(language, path)) {
                     found = found || anchorOf(section.heading) == anchor;
                 }
                 EXPECT_TRUE(found) << where << " leads to no section of " << path << " with that anchor";
@@ -310,7 +309,6 @@ TEST(Notes, ReadsTheNumbersAReaderSees)
              {"from the 31st picture; da 31\u00aa imagem", '.', {31, 31}},
              {"`gluPerspective(45, a, 0.5, 500)` e 0,5", ',', {45, 0.5, 500, 0.5}},
              {"$a-1$ is a subtraction, (2)-1 too", '.', {1, 2, 1}},
-             {"before\n```cpp\nglRotatef(30.0f, 0.0f, 0.0f, 1.0f);\n```\nafter 7", '.', {7}},
          }) {
         EXPECT_EQ(notes::numbers(each.text, each.decimal), each.numbers) << each.text;
     }

@@ -45,7 +45,7 @@ std::vector<std::string> printed(const std::string& name)
         std::string text;
         const std::vector<notes::Section> sections = notes::allSections(language);
         const notes::Section& section = notes::experiment(sections, name, language.folder);
-        for (const std::string& block : notes::codeBlocks(section.body)) {
+        for (const std::string& block : section.code) {
             if (block.rfind("```text\n", 0) == 0) {
                 text += block.substr(8);
             }

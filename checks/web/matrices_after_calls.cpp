@@ -64,7 +64,9 @@ void report(const char* name)
 
 // Each call after which the page shows the matrix (web/toolkit/live-calls.json,
 // written out by cmake/live-calls.cmake), as one that calls the next
-// library's and then reports.
+// library's and then reports. (parameters, types and arguments are each a
+// list in its own parentheses, which more would break.)
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define LIVE_MATRIX_CALL(name, parameters, types, arguments) \
     void name parameters                                     \
     {                                                        \
@@ -72,6 +74,7 @@ void report(const char* name)
         call arguments;                                      \
         report(#name);                                       \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 extern "C" {
 #include "live-matrix-calls.inc"
