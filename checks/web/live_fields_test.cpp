@@ -245,7 +245,7 @@ TEST_F(LiveSource, ADelayCutToALimitIsSaidWithTheLimit)
 {
     open(kSpinwire.page);
     type("passoMs", "1e12");
-    EXPECT_TRUE(contains(text("#live-problem"), "it is cut to 2147483647")) << text("#live-problem");
+    EXPECT_TRUE(contains(text("#live-problem"), "the value was held to 2147483647")) << text("#live-problem");
     // The next step of the turn arms the timer again, with the delay cut.
     stage.advance(kStepMs);
     EXPECT_EQ(text(R"(output.now[aria-label="glutTimerFunc msecs (line 87), as the program runs"])"), "= 2147483647");
@@ -253,7 +253,7 @@ TEST_F(LiveSource, ADelayCutToALimitIsSaidWithTheLimit)
     // (What is typed stays as typed until Enter, which writes the number
     // it became.)
     type("passoMs", "-30", false);
-    EXPECT_TRUE(contains(text("#live-problem"), "it is cut to 0")) << text("#live-problem");
+    EXPECT_TRUE(contains(text("#live-problem"), "the value was held to 0")) << text("#live-problem");
     EXPECT_EQ(typed(liveField("passoMs")), "-30");
     stage.key("Enter");
     EXPECT_EQ(typed(liveField("passoMs")), "0");

@@ -81,7 +81,9 @@ export function matrixPanel(panel, words, reports) {
         const rounding = isRoundingBeside(value, largest);
         cell.classList.toggle('rounding', rounding);
         if (rounding) {
-          cell.title = say(words.liveRounding, { largest: formatNumber(largest) });
+          cell.title = say(words.liveRounding, {
+            largest: formatNumber(largest, { decimal: words.liveDecimal, minus: '−' }),
+          });
         } else {
           cell.removeAttribute('title');
         }
