@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
 import * as pipeline from '../../web/pages/scripts/pipeline.js';
-import { asUnsigned, formatNumber, isRoundingBeside, parseNumber } from '../../web/pages/scripts/numbers.js';
+import { asUnsigned, formatNumber, isTinyBeside, parseNumber } from '../../web/pages/scripts/numbers.js';
 
 const f = Math.fround;
 
@@ -101,7 +101,12 @@ describe('the matrix each call makes', () => {
     close(pipeline.transform(turnThenMove, [1, 0, 0, 1]), [0, 6, 0, 1], 'glRotatef then glTranslatef');
   });
 
-  it('matrixOf: each call by its name, glTranslatef with its arguments as floats', () => {
+  it('matrixOf: each call by its name, glRotatef with its arguments as floats, gluPerspective as doubles', () => {
+    // 1.1° as a float is 1.10000002°: its cosine and sine differ in the
+    // matrix's last bit from those of 1.1.
+    assert.deepEqual(pipeline.matrixOf('glRotatef', [1.1, 0, 0, 1]), pipeline.rotation(f(1.1), 0, 0, 1));
+    assert.notDeepEqual(pipeline.matrixOf('glRotatef', [1.1, 0, 0, 1]), pipeline.rotation(1.1, 0, 0, 1));
+    assert.deepEqual(pipeline.matrixOf('gluPerspective', [1.1, 1, 1, 100]), pipeline.perspective(1.1, 1, 1, 100));
     assert.deepEqual(pipeline.matrixOf('glTranslatef', [0.1, 0, 0]), pipeline.translation(f(0.1), 0, 0));
     assert.deepEqual(pipeline.matrixOf('glLoadIdentity', []), [...pipeline.identity]);
     assert.equal(pipeline.matrixOf('glRotatef', [45, 0, 0, 0]), null);
@@ -126,6 +131,14 @@ describe('what GL and GLU make of degenerate numbers', () => {
     ['gluPerspective', [45, 1, 10, 10], 'perspectiveNone'],
     ['gluPerspective', [180, 1, 1, 100], 'perspectiveFlat'],
     ['gluPerspective', [360, 1, 1, 100], 'perspectiveNoAngle'],
+    ['gluPerspective', [720, 1, 1, 100], 'perspectiveNoAngle'],
+    ['gluPerspective', [-180, 1, 1, 100], 'perspectiveFlat'],
+    ['gluPerspective', [540, 1, 1, 100], 'perspectiveFlat'],
+    ['gluPerspective', [1e-7, 1, 1, 100], null],
+    ['gluPerspective', [400, 1, 1, 100], null],
+    ['gluPerspective', [600, 1, 1, 100], 'perspectiveTurned'],
+    ['glRotatef', [30, 1e-50, 0, 0], 'noAxis'],
+    ['gluLookAt', [0, 60, 150, 0, 0, 0, 0, 0, 0], 'lookAtNoUp'],
     ['gluPerspective', [200, 1, 1, 100], 'perspectiveTurned'],
     ['gluPerspective', [-45, 1, 1, 100], 'perspectiveTurned'],
     ['gluPerspective', [179, 1, 1, 100], null],
@@ -267,6 +280,9 @@ describe('the view volume', () => {
       'fovy, fovx, near',
       1e-4
     );
+    // A frustum turned over by a field of view over 180° is that field of
+    // view, not its negative.
+    close([pipeline.volumeOf(pipeline.perspective(200, 1, 1, 100)).fovy], [200], 'fovy 200', 1e-4);
     // (The far plane comes from m10 + 1, a difference of floats near 1:
     // the float matrix holds it to about a thousandth.)
     close([volume.far], [100], 'far', 1e-3);
@@ -325,6 +341,9 @@ describe('numbers as the page writes them', () => {
     [123.456789, { digits: 4 }, '123.5'],
     [0.00012345, { digits: 2 }, '0.00012'],
     [Infinity, {}, '∞'],
+    [3.5e38, {}, '∞'],
+    [3.5e38, { single: false }, '3.5e+38'],
+    [1e-46, { single: false, digits: 4 }, '1e-46'],
     [-Infinity, { minus: '−' }, '−∞'],
     [NaN, {}, 'NaN'],
   ];
@@ -342,10 +361,11 @@ describe('numbers as the page writes them', () => {
     }
   });
 
-  it('rounding beside a larger number is told apart from a number', () => {
-    assert.ok(isRoundingBeside(f(Math.cos(Math.PI / 2)), 1));
-    assert.ok(!isRoundingBeside(1, 1000015));
-    assert.ok(!isRoundingBeside(0, 1));
+  it('a number tiny beside a larger one is told apart, and 0 is not tiny', () => {
+    assert.ok(isTinyBeside(f(Math.cos(Math.PI / 2)), 1));
+    assert.ok(isTinyBeside(1e-7, 1));
+    assert.ok(!isTinyBeside(1, 1000015));
+    assert.ok(!isTinyBeside(0, 1));
   });
 
   it('what a reader types: a point or a comma, C’s f, and nothing that is not a number', () => {

@@ -141,7 +141,7 @@ export function startExercise(live) {
 
   // Six digits, in the reader's words; nothing but 0 is written 0.
   function number(value) {
-    return formatNumber(value, { digits: 6, decimal: words.liveDecimal, minus: '−' });
+    return formatNumber(value, { single: false, digits: 6, decimal: words.liveDecimal, minus: '−' });
   }
 
   function text(value) {

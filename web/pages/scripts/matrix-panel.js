@@ -3,7 +3,7 @@
 // glGetFloatv gives it), which matrix that is and its stack's depth, and
 // what GL and GLU made of numbers they could not use as given.
 import { keyOf } from './live-key.js';
-import { formatNumber, isRoundingBeside } from './numbers.js';
+import { formatNumber, isTinyBeside } from './numbers.js';
 import { say } from './phrases.js';
 import { degenerate } from './pipeline.js';
 import { openUnder } from './under-the-call.js';
@@ -24,6 +24,7 @@ export function matrixPanel(panel, words, reports) {
     orthoRefused: words.liveOrthoRefused,
     lookAtNoSight: words.liveLookAtNoSight,
     lookAtUpAlong: words.liveLookAtUpAlong,
+    lookAtNoUp: words.liveLookAtNoUp,
     perspectiveNone: words.livePerspectiveNone,
     perspectiveFlat: words.livePerspectiveFlat,
     perspectiveNoAngle: words.livePerspectiveNoAngle,
@@ -71,19 +72,19 @@ export function matrixPanel(panel, words, reports) {
     shownMatrix = made.matrix.join();
     const largest = Math.max(...made.matrix.map(Math.abs));
     // OpenGL keeps a matrix column by column; it is shown row by row, each
-    // number as the float GL holds. A number that is only rounding beside
-    // the matrix's largest is greyed, and says so: it is not 0 in GL.
+    // number as the float GL holds, in the reader's decimal mark. A number
+    // tiny beside the matrix's largest is greyed, and says so: it is not 0
+    // in GL.
+    const written = (value) => formatNumber(value, { decimal: words.liveDecimal });
     for (let row = 0; row < 4; row += 1) {
       for (let column = 0; column < 4; column += 1) {
         const value = made.matrix[column * 4 + row];
         const cell = cells[row * 4 + column];
-        cell.textContent = formatNumber(value);
-        const rounding = isRoundingBeside(value, largest);
-        cell.classList.toggle('rounding', rounding);
-        if (rounding) {
-          cell.title = say(words.liveRounding, {
-            largest: formatNumber(largest, { decimal: words.liveDecimal, minus: '−' }),
-          });
+        cell.textContent = written(value);
+        const tiny = isTinyBeside(value, largest);
+        cell.classList.toggle('tiny', tiny);
+        if (tiny) {
+          cell.title = say(words.liveTiny, { largest: written(largest) });
         } else {
           cell.removeAttribute('title');
         }

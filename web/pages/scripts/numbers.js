@@ -34,6 +34,9 @@ export function formatNumber(value, { single = true, digits = 0, decimal = '.', 
     return '0'; // (and never −0)
   }
   let shown = single ? floatDigits(value) : value;
+  if (!Number.isFinite(shown)) {
+    return (shown < 0 ? minus : '') + '∞'; // (a double beyond a float's range is a float's infinity)
+  }
   if (digits) {
     shown = Number(shown.toPrecision(digits));
   }
@@ -43,11 +46,13 @@ export function formatNumber(value, { single = true, digits = 0, decimal = '.', 
   return (shown < 0 ? minus : '') + text;
 }
 
-// Whether a number that is not 0 is only rounding beside the largest of
-// the numbers it is shown with: smaller than a float's last digit of it.
-// The page shows such a number greyed, with a word on what it is, rather
-// than as 0, which GL does not hold.
-export function isRoundingBeside(value, largest) {
+// Whether a number that is not 0 is tiny beside the largest of the
+// numbers it is shown with: smaller than a float's last digit of it (so
+// that adding it to the largest would change nothing). Often it is
+// rounding (cos 90°), sometimes a true scale (gluOrtho2D over ±1e7): the
+// page shows it greyed, and says that it is tiny beside the largest, not
+// which, and never writes it 0, which GL does not hold.
+export function isTinyBeside(value, largest) {
   return value !== 0 && Math.abs(value) < Math.abs(largest) * 2 ** -23;
 }
 

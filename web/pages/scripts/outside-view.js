@@ -276,7 +276,7 @@ export function startOutsideView(live) {
 
   // Four digits are enough to read a view by; nothing but 0 is written 0.
   function number(value) {
-    return formatNumber(value, { digits: 4, decimal: words.liveDecimal, minus: '−' });
+    return formatNumber(value, { single: false, digits: 4, decimal: words.liveDecimal, minus: '−' });
   }
 
   function describe() {

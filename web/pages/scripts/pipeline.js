@@ -8,9 +8,12 @@
 //
 // GL keeps its matrices, and what it makes of a vertex, as floats: each
 // result here is rounded to a float where GL holds one (fround), after
-// the sum is formed in double, as the browser's GL emulation forms it
-// (Mesa's may differ in the last bit: the tests allow one float step).
-// GLU works in double and hands GL its matrix, which GL rounds. A matrix
+// the sum is formed in double, as the browser's GL emulation forms it.
+// (Mesa's desktop GL computes some of it in float, and differs in the
+// last bit, or, where a cosine or a sine is near 0, in what stands for 0:
+// cos 90° is 6.123234e-17 here, −4.371139e-8 under Mesa. The tests allow
+// for both.) GLU works in double and hands GL its matrix, which GL
+// rounds. A matrix
 // is 16 numbers column by column, as GL stores it: element (row, column)
 // at column * 4 + row.
 
@@ -119,8 +122,9 @@ export function ortho2D(left, right, bottom, top) {
 
 // gluPerspective's frustum, as GLU computes it, in double; null where GLU
 // makes none and leaves the matrix as it was: a field of view whose half
-// has no sine (0°, 360°), an aspect of 0, or the near and far planes at
-// one depth.
+// has a sine of 0 (0°: a whole turn's half has a sine of 1.2e-16 in
+// double, and GLU makes its matrix), an aspect of 0, or the near and far
+// planes at one depth.
 export function perspective(fovy, aspect, near, far) {
   const half = ((fovy / 2) * Math.PI) / 180;
   const depth = far - near;
@@ -145,9 +149,10 @@ function cross(a, b) {
   return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]];
 }
 
-// GLU's normalize: a vector of no length stays as it is.
+// GLU's normalize (as web/toolkit/glu.cpp has it): a vector of no length
+// stays as it is.
 function normalized(v) {
-  const length = Math.hypot(v[0], v[1], v[2]);
+  const length = Math.sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
   return length === 0 ? v : [v[0] / length, v[1] / length, v[2] / length];
 }
 
@@ -174,7 +179,9 @@ export function lookAt(eye, center, up) {
 
 // What is wrong with a call's numbers, as GL and GLU meet them: null where
 // nothing is, or a name the page has words for (live*: liveNoAxis, ...).
-export function degenerate(call, args) {
+export function degenerate(call, given) {
+  // (GL's own calls take their numbers as floats; GLU's, as doubles.)
+  const args = call.startsWith('glu') ? given : given.map(f);
   if (call === 'glRotatef' && rotation(...args) === null) {
     return 'noAxis';
   }
@@ -186,6 +193,9 @@ export function degenerate(call, args) {
     if (isZero(forward)) {
       return 'lookAtNoSight';
     }
+    if (isZero(args.slice(6, 9))) {
+      return 'lookAtNoUp';
+    }
     return isZero(cross(forward, args.slice(6, 9))) ? 'lookAtUpAlong' : null;
   }
   if (call === 'gluPerspective') {
@@ -193,20 +203,20 @@ export function degenerate(call, args) {
     if (perspective(fovy, aspect, near, far) === null) {
       return 'perspectiveNone';
     }
-    // The cotangent of half the field of view scales the view: where the
-    // half is 90° (fovy 180°) it is a double's rounding away from 0, and
-    // every point goes to the middle of the window; where the half is a
-    // whole half turn (fovy 360°) its sine is, and the middle is enlarged
-    // past any window. A negative one (fovy over 180°, or below 0) turns
-    // the picture over: up is down and left is right.
-    const cotangent = 1 / Math.tan(((fovy / 2) * Math.PI) / 180);
-    if (Math.abs(cotangent) < 1e-9) {
+    // The field of view, within a turn: the cotangent of its half scales
+    // the view. At 180° it is 0 but for a double's rounding, and every
+    // point goes to the middle of the window; at a whole number of turns
+    // the sine of the half is, and the middle is enlarged past any window;
+    // between 180° and 360° it is negative, and the picture is turned
+    // over: up is down and left is right.
+    const withinATurn = ((fovy % 360) + 360) % 360;
+    if (withinATurn === 180) {
       return 'perspectiveFlat';
     }
-    if (Math.abs(cotangent) > 1e9) {
+    if (withinATurn === 0) {
       return 'perspectiveNoAngle';
     }
-    if (cotangent < 0) {
+    if (withinATurn > 180) {
       return 'perspectiveTurned';
     }
     if (near <= 0) {
@@ -414,10 +424,12 @@ export function clipPicture(primitives) {
 // camera, so the near and far planes are at z = −near and z = −far.
 export function volumeOf(m) {
   if (m[11] === -1 && m[15] === 0) {
+    // (atan2: a matrix that turns the picture over, with a negative
+    // cotangent, stands for a field of view over 180°.)
     return {
       perspective: true,
-      fovy: (2 * Math.atan(1 / m[5]) * 180) / Math.PI,
-      fovx: (2 * Math.atan(1 / m[0]) * 180) / Math.PI,
+      fovy: (2 * Math.atan2(1, m[5]) * 180) / Math.PI,
+      fovx: (2 * Math.atan2(1, m[0]) * 180) / Math.PI,
       near: m[14] / (m[10] - 1),
       far: m[14] / (m[10] + 1),
     };

@@ -243,7 +243,9 @@ function startProgramPage() {
   // --- loading ------------------------------------------------------------------
 
   // Browsers run WebAssembly only from a server: from a file, say so and
-  // how, rather than fail in silence.
+  // how, rather than fail in silence. (Most run no module from a file
+  // either, and the page's own classic script, from-disk.html, says it
+  // there; one that runs this module must not go on to fetch.)
   if (window.location.protocol === 'file:') {
     fail(say(words.fromDisk, { page: pagePath }));
     return;

@@ -6,7 +6,7 @@
 // and window coordinates: as the program last drew it. A click on the
 // picture follows the vertex nearest it. The address names the vertex
 // followed (vertex=x,y), so that a link opens it.
-import { formatNumber, isRoundingBeside, parseNumber } from './numbers.js';
+import { formatNumber, isTinyBeside, parseNumber } from './numbers.js';
 import { say } from './phrases.js';
 import { stagesOf, windowOf } from './pipeline.js';
 import { openUnder } from './under-the-call.js';
@@ -71,12 +71,12 @@ export function vertexPanel(panel, sites, words, reports, { onFollow }) {
   const planesSaid = (planes) => planes.map((plane) => words.livePlanes[plane] || plane).join(words.liveListSeparator);
 
   // A row of numbers in the reader's words, each as the float GL holds; a
-  // number only rounding beside the row's largest is marked so.
+  // number tiny beside the row's largest is marked so.
   function row(values) {
     const largest = Math.max(...values.map(Math.abs));
     return values.map((value) => ({
       text: formatNumber(value, { decimal: words.liveDecimal }),
-      rounding: isRoundingBeside(value, largest),
+      tiny: isTinyBeside(value, largest),
     }));
   }
 
@@ -132,9 +132,9 @@ export function vertexPanel(panel, sites, words, reports, { onFollow }) {
       for (const cell of cells) {
         const td = document.createElement('td');
         td.textContent = cell.text;
-        if (cell.rounding) {
-          td.className = 'rounding';
-          td.title = words.liveRoundingInRow;
+        if (cell.tiny) {
+          td.className = 'tiny';
+          td.title = words.liveTinyInRow;
         }
         tr.appendChild(td);
       }

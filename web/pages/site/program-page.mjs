@@ -25,6 +25,24 @@ const scriptWordKeys = [
 // JSON as a script element holds it: with no "</" to end the element.
 const asScriptJson = (value) => JSON.stringify(value).replace(/</g, '\\u003c');
 
+// The modules a program's page runs from its start: program-page.js and
+// all it imports, and they import, but those it imports only when first
+// needed (import(), as the view from outside and an exercise are).
+const pageImports = (() => {
+  const found = [];
+  const visit = (file) => {
+    if (!found.includes(file)) {
+      found.push(file);
+      const text = readFileSync(join(scriptsFolder, file), 'utf8');
+      for (const [, imported] of text.matchAll(/^import [^;]*? from '\.\/([\w-]+\.js)';$/gm)) {
+        visit(imported);
+      }
+    }
+  };
+  visit('program-page.js');
+  return found;
+})();
+
 // course: as notesPages has it; pages: notesPages' head and languageLink;
 // pageStyle: the page's own style, which it carries.
 export function programPages(course, { head, languageLink }, pageStyle) {
@@ -108,9 +126,13 @@ export function programPages(course, { head, languageLink }, pageStyle) {
     const scriptWords = Object.fromEntries(scriptWordKeys.map((key) => [key, w[key]]));
     // The program's files are asked for at once, while the page is read, and
     // the page's style comes with it: its first paint waits for nothing else.
+    // And every module the page's script imports, at once, rather than
+    // each only once the one that imports it has come: on a slow link, a
+    // round trip less for each step of the imports.
+    const modules = pageImports.map((file) => `<link rel="modulepreload" href="../../assets/${file}">\n`).join('');
     const extra = `<link rel="preload" href="../../programs/${program}.wasm" as="fetch" crossorigin>
 <link rel="preload" href="../../programs/${program}.js" as="fetch" crossorigin>
-`;
+${modules}`;
     const page = `${language}/programs/${program}.html`;
     return (
       fill('program', {
