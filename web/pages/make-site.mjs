@@ -27,17 +27,19 @@
 // (exercises.mjs), the notes' pages (notes-pages.mjs), a program's page
 // (program-page.mjs), each page's frame a template (templates/, filled by
 // template.mjs). This reads what they need, and writes what they make.
-import { cpSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+
+import { build, transform } from 'esbuild';
 
 import { findLiveSites } from './live-source.mjs';
 import { say } from './scripts/phrases.js';
 import { exerciseSection, readExercises } from './site/exercises.mjs';
 import { notesPages } from './site/notes-pages.mjs';
 import { readCourseNotes } from './site/notes.mjs';
-import { pageScripts, programPages } from './site/program-page.mjs';
+import { programPages } from './site/program-page.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
@@ -60,6 +62,10 @@ const sitesOf = Object.fromEntries(
 const exercises = readExercises(project, { programs, sitesOf });
 const pageStyle = readFileSync(join(here, 'page.css'), 'utf8').trim();
 
+// (assets/ is the writer's alone, and written anew each time: no script
+// of an earlier build is left in it. programs/ is the build's.)
+rmSync(join(site, 'assets'), { recursive: true, force: true });
+
 function write(name, content) {
   const path = join(site, name);
   mkdirSync(dirname(path), { recursive: true });
@@ -68,8 +74,46 @@ function write(name, content) {
 
 const notes = readCourseNotes(project, languages);
 const course = { project, languages, programs, experiments, exercises, words, notes, write };
+// The pages' scripts. A program's page runs program-page.js, a module that
+// imports what it needs; the view from outside and an exercise are
+// imported when first needed. esbuild joins each of the three with what it
+// imports, by the imports (what they share is one module of its own, so
+// that it runs once), and makes them small, without comments and with
+// short local names: a reader's phone fetches a few files, not a dozen,
+// each a round trip on a slow link. The notes' pages' classic script is
+// made small the same way. (The scripts as written are web/pages/scripts/.)
+const bundled = await build({
+  entryPoints: ['program-page.js', 'outside-view.js', 'exercises.js'].map((file) => join(here, 'scripts', file)),
+  bundle: true,
+  splitting: true,
+  format: 'esm',
+  minify: true,
+  legalComments: 'none',
+  target: ['es2020'],
+  outdir: join(site, 'assets'),
+  entryNames: '[name]',
+  chunkNames: '[name]-[hash]',
+  metafile: true,
+  logLevel: 'warning',
+});
+const notesScript = await transform(readFileSync(join(here, 'scripts', 'notes-page.js'), 'utf8'), {
+  minify: true,
+  legalComments: 'none',
+  target: 'es2020',
+});
+write('assets/notes-page.js', notesScript.code);
+// What program-page.js runs from its start, for each program's page to
+// ask for at once.
+const startModules = [
+  'program-page.js',
+  ...Object.entries(bundled.metafile.outputs)
+    .find(([path]) => path.endsWith('assets/program-page.js'))[1]
+    .imports.filter((imported) => imported.kind === 'import-statement')
+    .map((imported) => imported.path.split('/').pop()),
+];
+
 const pages = notesPages(course);
-const { liveSection, programPage } = programPages(course, pages, pageStyle);
+const { liveSection, programPage } = programPages(course, pages, pageStyle, startModules);
 
 // --- all of it --------------------------------------------------------------------------
 
@@ -126,11 +170,6 @@ write(
   'assets/site.css',
   `${pageStyle}\n\n${notesStyle}\n\n/* Temml's style for MathML (temml/dist/Temml-Latin-Modern.css) */\n${temmlStyle}`
 );
-// The pages' scripts, as they are: each program's page runs program-page.js,
-// a module that imports what it needs of the others.
-for (const file of pageScripts) {
-  write(`assets/${file}`, readFileSync(join(here, 'scripts', file)));
-}
 cpSync(join(project, 'docs', 'pictures'), join(site, 'pictures'), { recursive: true });
 for (const { name } of experiments) {
   for (const file of readdirSync(join(project, 'experiments', name))) {

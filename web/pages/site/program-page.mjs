@@ -14,7 +14,7 @@ import { fill } from './template.mjs';
 // The words the pages' scripts say (words.NAME in scripts/*.js), which
 // each program's page carries: read from the scripts themselves.
 const scriptsFolder = fileURLToPath(new URL('../scripts/', import.meta.url));
-export const pageScripts = readdirSync(scriptsFolder).filter((file) => file.endsWith('.js'));
+const pageScripts = readdirSync(scriptsFolder).filter((file) => file.endsWith('.js'));
 const scriptWordKeys = [
   ...new Set(
     pageScripts.flatMap((file) =>
@@ -25,27 +25,10 @@ const scriptWordKeys = [
 // JSON as a script element holds it: with no "</" to end the element.
 const asScriptJson = (value) => JSON.stringify(value).replace(/</g, '\\u003c');
 
-// The modules a program's page runs from its start: program-page.js and
-// all it imports, and they import, but those it imports only when first
-// needed (import(), as the view from outside and an exercise are).
-const pageImports = (() => {
-  const found = [];
-  const visit = (file) => {
-    if (!found.includes(file)) {
-      found.push(file);
-      const text = readFileSync(join(scriptsFolder, file), 'utf8');
-      for (const [, imported] of text.matchAll(/^import [^;]*? from '\.\/([\w-]+\.js)';$/gm)) {
-        visit(imported);
-      }
-    }
-  };
-  visit('program-page.js');
-  return found;
-})();
-
 // course: as notesPages has it; pages: notesPages' head and languageLink;
-// pageStyle: the page's own style, which it carries.
-export function programPages(course, { head, languageLink }, pageStyle) {
+// pageStyle: the page's own style, which it carries; startModules: the
+// files of assets/ that the page's script runs from its start.
+export function programPages(course, { head, languageLink }, pageStyle, startModules) {
   const { project, languages, words } = course;
   for (const language of languages) {
     const missing = scriptWordKeys.filter((key) => !(key in words[language]));
@@ -129,7 +112,7 @@ export function programPages(course, { head, languageLink }, pageStyle) {
     // And every module the page's script imports, at once, rather than
     // each only once the one that imports it has come: on a slow link, a
     // round trip less for each step of the imports.
-    const modules = pageImports.map((file) => `<link rel="modulepreload" href="../../assets/${file}">\n`).join('');
+    const modules = startModules.map((file) => `<link rel="modulepreload" href="../../assets/${file}">\n`).join('');
     const extra = `<link rel="preload" href="../../programs/${program}.wasm" as="fetch" crossorigin>
 <link rel="preload" href="../../programs/${program}.js" as="fetch" crossorigin>
 ${modules}`;
