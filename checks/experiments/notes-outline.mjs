@@ -10,11 +10,14 @@
 // headings (the text before the first is the section ""), each with its
 // heading as written, its body (the lines up to the next heading), its
 // prose (the body without its code blocks), its code blocks (each with its
-// opening line, "```cpp"), and its paragraphs, each as written.
+// opening line, "```cpp"), its paragraphs, each as written, and its
+// anchor as GitHub makes it (github-slugger, as the site does); and the
+// file's links, each as written.
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { markdown } from '../../web/pages/site/markdown.mjs';
+import { markdown, plainText } from '../../web/pages/site/markdown.mjs';
+import { anchorsFor } from '../../web/pages/site/notes.mjs';
 
 const [docs, output] = process.argv.slice(2);
 if (!docs || !output) {
@@ -39,6 +42,7 @@ function sectionsOf(source) {
     .filter(
       ({ token }) => token.type === 'heading_open' && token.level === 0 && ['h1', 'h2', 'h3'].includes(token.tag)
     );
+  const anchors = anchorsFor(headings.map(({ index }) => plainText(tokens[index + 1])));
   const starts = [{ heading: '', from: 0, index: 0 }].concat(
     headings.map(({ token, index }) => ({
       heading: tokens[index + 1].content,
@@ -59,6 +63,7 @@ function sectionsOf(source) {
       .join('');
     return {
       heading: start.heading,
+      anchor: k === 0 ? '' : anchors[k - 1],
       body: lines(all, start.from, to),
       prose,
       code: fences.map((fence) => `${fence.markup}${fence.info}\n${fence.content}`),
@@ -75,9 +80,14 @@ for (const language of ['en', 'pt-BR']) {
   const files = readdirSync(folder)
     .filter((file) => file.endsWith('.md') && file !== 'README.md')
     .sort();
-  outline[language] = ['README.md', ...files].map((file) => ({
-    file,
-    sections: sectionsOf(readFileSync(join(folder, file), 'utf8')),
-  }));
+  outline[language] = ['README.md', ...files].map((file) => {
+    const source = readFileSync(join(folder, file), 'utf8');
+    const links = markdown
+      .parse(source, {})
+      .flatMap((token) => token.children || [])
+      .filter((child) => child.type === 'link_open')
+      .map((link) => decodeURI(link.attrGet('href')));
+    return { file, sections: sectionsOf(source), links };
+  });
 }
 writeFileSync(output, JSON.stringify(outline));

@@ -81,21 +81,35 @@ const std::string kMinus = "\u2212";  // −
 
 }  // namespace
 
+namespace {
+
+const nlohmann::json& outlineOf(const Language& language, const std::string& file)
+{
+    for (const nlohmann::json& each : outline().at(language.name)) {
+        if (each.at("file") == file) {
+            return each;
+        }
+    }
+    throw std::runtime_error("docs/" + language.name + "/" + file +
+                             " is not in the notes' outline (" NOTES_OUTLINE "): build again");
+}
+
+}  // namespace
+
 std::vector<Section> sections(const Language& language, const std::string& file)
 {
     const std::string where = "docs/" + language.name + "/" + file;
-    for (const nlohmann::json& each : outline().at(language.name)) {
-        if (each.at("file") != file) {
-            continue;
-        }
-        std::vector<Section> found;
-        for (const nlohmann::json& section : each.at("sections")) {
-            found.push_back({section.at("heading"), section.at("body"), section.at("prose"), section.at("code"),
-                             section.at("paragraphs"), where});
-        }
-        return found;
+    std::vector<Section> found;
+    for (const nlohmann::json& section : outlineOf(language, file).at("sections")) {
+        found.push_back({section.at("heading"), section.at("body"), section.at("prose"), section.at("code"),
+                         section.at("paragraphs"), section.at("anchor"), where});
     }
-    throw std::runtime_error(where + " is not in the notes' outline (" NOTES_OUTLINE "): build again");
+    return found;
+}
+
+std::vector<std::string> links(const Language& language, const std::string& file)
+{
+    return outlineOf(language, file).at("links");
 }
 
 std::vector<Section> allSections(const Language& language)

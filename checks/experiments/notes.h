@@ -32,6 +32,7 @@ struct Section {
     std::string prose;                    // the body without its code blocks
     std::vector<std::string> code;        // its code blocks, each with its opening line ("```cpp")
     std::vector<std::string> paragraphs;  // as written
+    std::string anchor;                   // as GitHub makes it in its file ("" for the section "")
     std::string where;                    // "docs/en/07-projection.md", for messages
 };
 
@@ -40,6 +41,10 @@ struct Section {
 // first the section "": as the site's own Markdown parser reads them
 // (checks/experiments/notes-outline.mjs, at build time).
 std::vector<Section> sections(const Language& language, const std::string& file);
+
+// The links of a file of a language's notes, each as written (its
+// letters beyond ASCII as letters).
+std::vector<std::string> links(const Language& language, const std::string& file);
 
 // The sections of every file of a language's notes, in order.
 std::vector<Section> allSections(const Language& language);

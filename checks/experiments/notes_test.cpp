@@ -130,36 +130,15 @@ TEST(Notes, EachExperimentHasOnePredictionInEveryLanguageAndTheyAgree)
     }
 }
 
-// A heading's anchor as GitHub makes it in a file: lower case, without
-// punctuation, spaces as hyphens. (Letters beyond ASCII are kept as they
-// are: no heading of the notes begins with an accented capital.)
-std::string anchorOf(const std::string& heading)
-{
-    std::string anchor;
-    for (const char c : heading) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 || std::isalnum(byte) != 0 || c == '-' || c == '_') {
-            anchor += static_cast<char>(std::tolower(byte));
-        } else if (c == ' ') {
-            anchor += '-';
-        }
-    }
-    return anchor;
-}
-
 // The links from one file of the notes to another, or to a section of one,
-// lead there as the repository shows the files, as well as on the site.
+// lead there as the repository shows the files, as well as on the site
+// (the anchors as GitHub makes them: the site's github-slugger).
 TEST(Notes, EveryLinkBetweenChaptersLeadsToAFileAndItsSection)
 {
     for (const notes::Language& language : notes::languages()) {
         for (const std::string& file : notes::files(language)) {
-            const std::string text = notes::read(language.folder + "/" + file);
-            std::size_t at = 0;
             int links = 0;
-            while ((at = text.find("](", at)) != std::string::npos) {
-                const std::size_t end = text.find(')', at);
-                const std::string target = text.substr(at + 2, end - at - 2);
-                at = end;
+            for (const std::string& target : notes::links(language, file)) {
                 const std::string path = target.substr(0, target.find('#'));
                 if (path.size() < 3 || path.compare(path.size() - 3, 3, ".md") != 0 ||
                     path.find('/') != std::string::npos) {
@@ -182,7 +161,7 @@ TEST(Notes, EveryLinkBetweenChaptersLeadsToAFileAndItsSection)
                 const std::string anchor = target.substr(target.find('#') + 1);
                 bool found = false;
                 for (const notes::Section& section : notes::sections(language, path)) {
-                    found = found || anchorOf(section.heading) == anchor;
+                    found = found || section.anchor == anchor;
                 }
                 EXPECT_TRUE(found) << where << " leads to no section of " << path << " with that anchor";
             }

@@ -13,8 +13,9 @@ import GithubSlugger from 'github-slugger';
 
 import { markdown, plainText } from './markdown.mjs';
 
-// GitHub's anchor for each heading of a file, -1, -2 after a repeated one.
-function anchorsFor(headings) {
+// GitHub's anchor for each heading of a file, -1, -2 after a repeated one
+// (the notes' tests take them from here too).
+export function anchorsFor(headings) {
   const slugger = new GithubSlugger();
   return headings.map((text) => slugger.slug(text));
 }
