@@ -60,13 +60,10 @@ std::vector<ExerciseInALanguage> exercisesInEachLanguage()
 
 constexpr int kMomentMs = 250;
 
-class EachExercise : public LiveSource, public ::testing::WithParamInterface<ExerciseInALanguage> {};
+class EachExercise : public LiveSourceOnce, public ::testing::WithParamInterface<ExerciseInALanguage> {};
 
 TEST_P(EachExercise, IsCheckedByRunningTheProgram)
 {
-    if (!stage.traits().checksForAll) {
-        GTEST_SKIP() << "the same JavaScript arithmetic in every engine: checked in one engine alone";
-    }
     const ExerciseInALanguage& each = GetParam();
     open(each.language + "/programs/" + each.program + ".html?exercise=" + each.exercise);
     ASSERT_TRUE(theExerciseHasCome()) << each.exercise;

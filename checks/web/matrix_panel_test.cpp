@@ -83,7 +83,7 @@ struct MatricesOfOneProgram {
     friend void PrintTo(const MatricesOfOneProgram& each, std::ostream* out) { *out << each.page; }
 };
 
-class LiveMatrices : public LiveSource, public ::testing::WithParamInterface<MatricesOfOneProgram> {};
+class LiveMatrices : public LiveSourceOnce, public ::testing::WithParamInterface<MatricesOfOneProgram> {};
 
 // Selecting a call shows the matrix after it, the one its mode chooses, and
 // the depth of that matrix's stack: for the same arguments, the numbers the
@@ -96,9 +96,6 @@ class LiveMatrices : public LiveSource, public ::testing::WithParamInterface<Mat
 
 TEST_P(LiveMatrices, TheMatrixAfterACallIsTheDesktopsUnderMesa)
 {
-    if (!stage.traits().checksForAll) {
-        GTEST_SKIP() << "the same JavaScript arithmetic in every engine: compared in one engine alone";
-    }
     const MatricesOfOneProgram& each = GetParam();
     const DesktopMatrices desktop = desktopMatricesAfter(each.desktop);
     open(each.page);
@@ -175,11 +172,8 @@ std::vector<std::vector<std::string>> matrixRows(const std::string& table)
 
 // Every number as GL holds it: nothing that is not 0 written 0, however
 // much larger the numbers beside it, and a point's w of 1 is 1.
-TEST_F(LiveSource, ANumberBesideAFarLargerOneIsShownAsGlHoldsIt)
+TEST_F(LiveSourceOnce, ANumberBesideAFarLargerOneIsShownAsGlHoldsIt)
 {
-    if (!stage.traits().checksForAll) {
-        GTEST_SKIP() << "the same JavaScript arithmetic in every engine: compared in one engine alone";
-    }
     open(std::string(kGableshift.page) + "?glTranslatef.x=1000000&vertex=15,-15");
     const std::string table = text("#live-vertex-table");
     EXPECT_TRUE(sameFigures(vertexRow(table, "eye coordinates"), {1000015, -15, 0, 1})) << table;
@@ -212,16 +206,13 @@ struct DegenerateCall {
     friend void PrintTo(const DegenerateCall& each, std::ostream* out) { *out << each.name; }
 };
 
-class DegenerateCalls : public LiveSource, public ::testing::WithParamInterface<DegenerateCall> {};
+class DegenerateCalls : public LiveSourceOnce, public ::testing::WithParamInterface<DegenerateCall> {};
 
 // Numbers that GL or GLU cannot use as given: the page says what they do
 // with them, and where they make no matrix, the matrix shown is the one
 // before the call.
 TEST_P(DegenerateCalls, AreSaidAsGlAndGluMeetThem)
 {
-    if (!stage.traits().checksForAll) {
-        GTEST_SKIP() << "the same JavaScript in every engine: seen in one engine alone";
-    }
     const DegenerateCall& each = GetParam();
     open(each.page);
     stage.press(std::string("button.call[data-call=\"") + each.call + "\"]");

@@ -205,6 +205,19 @@ protected:
     }
 };
 
+// The live source, where what is checked is the same JavaScript in every
+// engine (the page's arithmetic and words): checked in the engine whose
+// traits say it runs the checks for all, and skipped in the others.
+class LiveSourceOnce : public LiveSource {
+protected:
+    void SetUp() override
+    {
+        if (!stage.traits().checksForAll) {
+            GTEST_SKIP() << "the same JavaScript in every engine: checked in one engine alone";
+        }
+    }
+};
+
 // One row of the vertex's table, by the words it starts with: its numbers,
 // read as the page writes them (a decimal comma in Portuguese).
 inline std::vector<double> vertexRow(const std::string& table, const std::string& stage)

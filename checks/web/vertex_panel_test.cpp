@@ -8,11 +8,8 @@ namespace {
 
 // The notes' worked points (chapter "Worked examples"), followed live with
 // the notes' arguments: the same numbers, stage by stage, in each language.
-TEST_F(LiveSource, TheNotesWorkedPointsShowTheNotesNumbersAndFollowAChangedArgument)
+TEST_F(LiveSourceOnce, TheNotesWorkedPointsShowTheNotesNumbersAndFollowAChangedArgument)
 {
-    if (!stage.traits().checksForAll) {
-        GTEST_SKIP() << "the same JavaScript arithmetic in every engine: compared in one engine alone";
-    }
     open("en/programs/spinwire.html?vertex=0,30,0");
     std::string table = text("#live-vertex-table");
     EXPECT_TRUE(sameFigures(vertexRow(table, "eye coordinates"), {0, 27.85430, -150.41322, 1}));
