@@ -16,6 +16,8 @@ import hljs from 'highlight.js/lib/core';
 import cpp from 'highlight.js/lib/languages/cpp';
 
 import { keyOf } from './scripts/live-key.js';
+import { formatNumber } from './scripts/numbers.js';
+import { escapeHtml } from './scripts/phrases.js';
 
 hljs.registerLanguage('cpp', cpp);
 
@@ -271,9 +273,6 @@ export function findLiveSites(source) {
   return { inputs, values, matrices, draws, places };
 }
 
-const escapeAttribute = (text) =>
-  String(text).replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
-
 // The source as HTML, highlighted, with each place's input or value in it.
 // words: the page's words for an input's reset and a value's label; say:
 // phrases.js's, which fills them.
@@ -295,8 +294,8 @@ export function liveSourceHtml(source, { inputs, values, matrices, draws, places
         const reset = say(words.liveResetOne, { name: input.label });
         html +=
           `<input class="live" id="${id}" type="text" inputmode="decimal" role="spinbutton" spellcheck="false" autocomplete="off"` +
-          ` aria-label="${escapeAttribute(input.label)}" aria-valuenow="${input.original}"` +
-          ` data-input="${place.input}" data-name="${escapeAttribute(input.name)}" value="${escapeAttribute(input.text)}" size="${input.text.length}">` +
+          ` aria-label="${escapeHtml(input.label)}" aria-valuenow="${input.original}"` +
+          ` data-input="${place.input}" data-name="${escapeHtml(input.name)}" value="${escapeHtml(input.text)}" size="${input.text.length}">` +
           `<button type="button" class="reset" data-input="${place.input}" aria-label="${reset}" title="${reset}" hidden>↺</button>`;
         skipUntil = place.end;
       } else if (place.kind === 'call') {
@@ -311,7 +310,7 @@ export function liveSourceHtml(source, { inputs, values, matrices, draws, places
               call,
               object: object
                 .slice(0, 2)
-                .map((each) => String(each).replace('.', words.liveDecimal))
+                .map((each) => formatNumber(each, { single: false, decimal: words.liveDecimal }))
                 .join(words.liveListSeparator),
               line,
             })

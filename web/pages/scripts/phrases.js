@@ -8,6 +8,11 @@ export function escapeHtml(text) {
   return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 }
 
+// (For the site's writer: a phrase with each value set as code.)
+export function sayWithCode(phrase, values) {
+  return say(phrase, values, (html) => `<code>${html}</code>`);
+}
+
 export function say(phrase, values, wrap) {
   return phrase.replace(/\{(\w+)\}/g, (whole, name) => {
     if (!values || !(name in values)) {

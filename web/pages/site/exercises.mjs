@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import Ajv2020 from 'ajv/dist/2020.js';
 
 import { escapeHtml } from '../scripts/phrases.js';
-import { fill } from './template.mjs';
+import { asScriptJson, fill } from './template.mjs';
 
 // The exercises, checked against the schema and against the programs'
 // live sources (sitesOf: each program's, as live-source.mjs finds them).
@@ -117,7 +117,7 @@ export function exerciseSection({ words, exercises }, language, program, chapter
         showAnswer: w.exerciseShowAnswer,
         answerLink: w.exerciseAnswerLink,
       }) + '\n',
-    script: `<script type="application/json" id="exercises">${JSON.stringify(own).replace(/</g, '\\u003c')}</script>\n`,
+    script: `<script type="application/json" id="exercises">${asScriptJson(own)}</script>\n`,
   };
 }
 

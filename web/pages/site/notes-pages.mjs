@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 
 import { findLiveSites } from '../live-source.mjs';
-import { escapeHtml, say } from '../scripts/phrases.js';
+import { escapeHtml, say, sayWithCode } from '../scripts/phrases.js';
 import { exerciseList } from './exercises.mjs';
 import { htmlBlock, raised, render } from './markdown.mjs';
 import { fill } from './template.mjs';
@@ -17,7 +17,6 @@ import { fill } from './template.mjs';
 // notes, write }, as make-site.mjs reads them.
 export function notesPages(course) {
   const { project, languages, programs, experiments, words, notes, write } = course;
-  const sayWithCode = (phrase, values) => say(phrase, values, (html) => `<code>${html}</code>`);
 
   // --- what runs inside the notes --------------------------------------------------
 

@@ -8,8 +8,8 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { findLiveSites, liveSourceHtml } from '../live-source.mjs';
-import { escapeHtml, say } from '../scripts/phrases.js';
-import { fill } from './template.mjs';
+import { escapeHtml, say, sayWithCode } from '../scripts/phrases.js';
+import { asScriptJson, fill } from './template.mjs';
 
 // The words the pages' scripts say (words.NAME in scripts/*.js), which
 // each program's page carries: read from the scripts themselves.
@@ -22,9 +22,6 @@ const scriptWordKeys = [
     )
   ),
 ].sort();
-// JSON as a script element holds it: with no "</" to end the element.
-const asScriptJson = (value) => JSON.stringify(value).replace(/</g, '\\u003c');
-
 // course: as notesPages has it; pages: notesPages' head and languageLink;
 // pageStyle: the page's own style, which it carries; startModules: the
 // files of assets/ that the page's script runs from its start.
@@ -36,7 +33,6 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
       throw new Error(`web/pages/words/${language}.json has no ${missing.join(', ')}, which the pages' scripts say`);
     }
   }
-  const sayWithCode = (phrase, values) => say(phrase, values, (html) => `<code>${html}</code>`);
 
   // A program's own source, live beside its window (live-source.mjs), and
   // the places in it that the page's script needs.

@@ -7,6 +7,10 @@ import { readFileSync } from 'node:fs';
 
 const templates = new Map();
 
+// JSON as a script element of a page holds it: with no "</" to end the
+// element.
+export const asScriptJson = (value) => JSON.stringify(value).replace(/</g, '\\u003c');
+
 export function fill(name, values) {
   if (!templates.has(name)) {
     const text = readFileSync(new URL(`templates/${name}.html`, import.meta.url), 'utf8');
