@@ -239,26 +239,57 @@ TEST_F(LiveSource, ArrowsStepNoNumberIsSaidAndEverythingCanBePutBack)
     expectNoPageErrors();
 }
 
-// A delay is a whole number of milliseconds that a browser's timer can
-// wait: one cut to a limit is said with the limit, and the program has it.
-TEST_F(LiveSource, ADelayCutToALimitIsSaidWithTheLimit)
+// A delay is an unsigned int of milliseconds: a number typed with a
+// fraction is converted as C++ converts it, toward zero; one C++ has no
+// conversion for (below 0, or beyond the type) is said, with what the page
+// gives instead; and one longer than a browser's timer waits is held to
+// that. The program has what the page says.
+TEST_F(LiveSource, ADelayIsConvertedAsCppConvertsItAndWhatCppCannotIsSaid)
 {
     open(kSpinwire.page);
-    type("passoMs", "1e12");
-    EXPECT_TRUE(contains(text("#live-problem"), "the value was held to 2147483647")) << text("#live-problem");
-    // The next step of the turn arms the timer again, with the delay cut.
-    stage.advance(kStepMs);
-    EXPECT_EQ(text(R"(output.now[aria-label="glutTimerFunc msecs (line 87), as the program runs"])"), "= 2147483647");
-    // (Not drawn: a delay of 0 on a paused clock would run the turn for ever.)
-    // (What is typed stays as typed until Enter, which writes the number
-    // it became.)
-    type("passoMs", "-30", false);
-    EXPECT_TRUE(contains(text("#live-problem"), "the value was held to 0")) << text("#live-problem");
-    EXPECT_EQ(typed(liveField("passoMs")), "-30");
-    stage.key("Enter");
-    EXPECT_EQ(typed(liveField("passoMs")), "0");
-    type("passoMs", "30.4", false);
-    EXPECT_EQ(text("#live-problem"), "");
+    const std::string heard = R"(output.now[aria-label="glutTimerFunc msecs (line 87), as the program runs"])";
+    struct Case {
+        std::string typed;
+        std::string had;
+        std::vector<std::string> said;
+    };
+    // (In this order: after the longest delay, no step comes.)
+    const std::vector<Case> cases{
+        {"45", "45", {}},
+        {"30.6", "30", {"converts 30.6 to it by dropping the fraction, toward zero, so the program has 30."}},
+        {"-0.5", "0", {"converts −0.5 to it by dropping the fraction"}},
+        {"-30", "0", {"C++ has no conversion of −30 to it (the result is undefined), so the page gives the program 0"}},
+        {"1e12",
+         "2147483647",
+         {"no conversion of 1000000000000", "gives the program 2147483647 instead",
+          "the value was held to 2147483647"}},
+        {"3000000000", "2147483647", {"the value was held to 2147483647"}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE("passoMs typed as " + each.typed);
+        type("passoMs", each.typed, false);
+        const std::string problem = text("#live-problem");
+        for (const std::string& part : each.said) {
+            EXPECT_TRUE(contains(problem, part)) << "expected “" << part << "”; the page says: " << problem;
+        }
+        if (each.said.empty()) {
+            EXPECT_EQ(problem, "");
+        }
+        if (each.typed == "3000000000") {
+            // (A value C++ converts, but longer than a timer waits.)
+            EXPECT_FALSE(contains(problem, "no conversion")) << problem;
+        }
+        // What Enter leaves in the field is what the program has.
+        stage.key("Enter");
+        EXPECT_EQ(typed(liveField("passoMs")), each.had);
+        // The next step of the turn arms the timer again, with the delay
+        // converted. (Not for 0: a delay of 0 on a paused clock would run
+        // the turn for ever.)
+        if (each.had != "0") {
+            stage.advance(kStepMs);
+            EXPECT_EQ(text(heard), "= " + each.had);
+        }
+    }
     expectNoPageErrors();
 }
 

@@ -82,6 +82,11 @@ describe('the matrix each call makes', () => {
     assert.ok(camera.rotation);
     close(camera.position, [0, 60, 150], 'the eye found back', 1e-3);
     close(camera.direction, [0, -60 / Math.sqrt(26100), -150 / Math.sqrt(26100)], 'the line of sight');
+    // Up in the picture: the world's y made square to the line of sight,
+    // (0, 150, −60) / √26100.
+    close(camera.up, [0, 150 / Math.sqrt(26100), -60 / Math.sqrt(26100)], 'up');
+    // Looking straight down with −z as up: the window's up is the world's −z.
+    close(pipeline.cameraOf(pipeline.lookAt([0, 160, 0], [0, 0, 0], [0, 0, -1])).up, [0, 0, -1], 'up from above');
   });
 
   it('gluLookAt with no line of sight, or up along it: the rows GLU cannot make are 0', () => {
@@ -288,6 +293,21 @@ describe('the view volume', () => {
     close([volume.far], [100], 'far', 1e-3);
   });
 
+  it("its height at a depth: a perspective one's grows with it, 2d tan(fovy / 2); an orthographic one's does not", () => {
+    // spinwire's, at the origin, √26100 = 161.555 away: 2 × 161.555 × tan 22.5° = 133.84.
+    const wanted = 2 * Math.sqrt(26100) * Math.tan(Math.PI / 8);
+    close([pipeline.heightAt(pipeline.perspective(45, 1, 0.5, 500), Math.sqrt(26100))], [wanted], '45°', 1e-3);
+    // At 90°, tan 45° = 1: the same height 133.84 at 66.92 away.
+    close([pipeline.heightAt(pipeline.perspective(90, 2, 0.5, 500), wanted / 2)], [wanted], '90°', 1e-3);
+    // The aspect changes the width only; a frustum turned over (fovy over
+    // 180°) has a height all the same.
+    close([pipeline.heightAt(pipeline.perspective(45, 0.25, 0.5, 500), 10)], [20 * Math.tan(Math.PI / 8)], 'narrow');
+    close([pipeline.heightAt(pipeline.perspective(270, 1, 0.5, 500), 1)], [2], 'over 180°', 1e-4);
+    for (const depth of [-1, 0, 1, 100]) {
+      close([pipeline.heightAt(pipeline.ortho2D(-40, 40, -25, 25), depth)], [50], `gluOrtho2D at ${depth}`);
+    }
+  });
+
   it('from gluOrtho2D: its bounds, and the near and far planes at -1 and 1', () => {
     const volume = pipeline.volumeOf(pipeline.ortho2D(-10, 20, -5, 5));
     assert.equal(volume.perspective, false);
@@ -390,11 +410,25 @@ describe('numbers as the page writes them', () => {
     }
   });
 
-  it('a delay as an unsigned whole number: rounded, and cut at 0 and at the limit, which is said', () => {
-    assert.deepEqual(asUnsigned(30.4), { value: 30, cutTo: null });
-    assert.deepEqual(asUnsigned(-30), { value: 0, cutTo: 0 });
-    assert.deepEqual(asUnsigned(-0.6), { value: 0, cutTo: 0 });
-    assert.deepEqual(asUnsigned(-0.4), { value: 0, cutTo: null }, 'rounded to 0, not cut (and not −0)');
-    assert.deepEqual(asUnsigned(1e12, 2147483647), { value: 2147483647, cutTo: 2147483647 });
+  it("a double given to an unsigned int, as C++ converts it: toward zero, and no conversion below 0 or beyond the type", () => {
+    // (C++: the fraction is dropped; where the whole part is not a value of
+    // the type, the behaviour is undefined.)
+    const cases = [
+      [30.6, { value: 30, converted: true }],
+      [30.4, { value: 30, converted: true }],
+      [30, { value: 30, converted: true }],
+      [-0.6, { value: 0, converted: true }], // (its whole part, −0, is 0)
+      [-1, { value: 0, converted: false }],
+      [-30, { value: 0, converted: false }],
+      [4294967295.9, { value: 4294967295, converted: true }],
+      [4294967296, { value: 4294967295, converted: false }],
+      [1e12, { value: 4294967295, converted: false }],
+    ];
+    for (const [given, wanted] of cases) {
+      const seen = asUnsigned(given);
+      assert.deepEqual(seen, wanted, `${given}`);
+      assert.ok(!Object.is(seen.value, -0), `${given} gives −0`);
+    }
+    assert.deepEqual(asUnsigned(300, 255), { value: 255, converted: false }, 'a narrower type');
   });
 });

@@ -24,7 +24,9 @@ extern "C" double live_argument(int line, int position, double value);
 namespace live {
 
 // The value the page gives for this argument, as the parameter's type: a
-// whole number where the call takes one, within that type's range.
+// whole number where the call takes one, its fraction dropped as C++
+// converts a double, and held within the type's range, where C++ would
+// have no conversion (the page says so, and gives a number within it).
 template <typename T>
 T argument(int line, int position, T value)
 {
@@ -32,7 +34,7 @@ T argument(int line, int position, T value)
     if constexpr (std::is_integral_v<T>) {
         const double lowest = static_cast<double>(std::numeric_limits<T>::lowest());
         const double highest = static_cast<double>(std::numeric_limits<T>::max());
-        return static_cast<T>(std::clamp(std::round(given), lowest, highest));
+        return static_cast<T>(std::clamp(std::trunc(given), lowest, highest));
     } else {
         return static_cast<T>(given);
     }

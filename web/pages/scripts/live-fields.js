@@ -76,17 +76,27 @@ export function liveFields(panel, sites, words) {
   }
 
   // The reader's number for an input, from whatever set it; the program
-  // hears of it at once. A delay is a whole, unsigned number of
-  // milliseconds, no longer than a browser's timer waits: one cut to a
-  // limit is said, with the limit.
+  // hears of it at once. A delay is an unsigned int of milliseconds: a
+  // number with a fraction is converted as C++ converts it, toward zero,
+  // and said; one C++ cannot convert (below 0, or beyond the type) is said,
+  // with what the page gives instead; and one longer than a browser's timer
+  // waits is held to that, and said.
   function set(index, value, fromField) {
     changes += 1;
     const input = inputs[index];
-    let cut = null;
+    const said = [];
     if (input.integer) {
-      const delay = asUnsigned(value, longestDelay);
-      cut = delay.cutTo;
-      value = delay.value;
+      const typed = value;
+      const unsigned = asUnsigned(typed);
+      value = Math.min(unsigned.value, longestDelay);
+      if (!unsigned.converted) {
+        said.push(say(words.liveNoConversion, { name: input.label, text: saidText(typed), value: saidText(value) }));
+      } else if (unsigned.value !== typed) {
+        said.push(say(words.liveFractionDropped, { name: input.label, text: saidText(typed), value: saidText(value) }));
+      }
+      if (unsigned.value > longestDelay) {
+        said.push(say(words.liveCutToLimit, { name: input.label, limit: saidText(longestDelay) }));
+      }
     }
     // A named constant's number scales the arguments it is a factor of;
     // any other is the argument.
@@ -118,8 +128,8 @@ export function liveFields(panel, sites, words) {
     field.style.width = Math.max(field.value.length, 1) + 1 + 'ch';
     field.classList.toggle('changed', value !== input.original);
     resets[index].hidden = value === input.original;
-    if (cut !== null) {
-      sayProblem(say(words.liveCutToLimit, { name: input.label, limit: saidText(cut) }));
+    if (said.length) {
+      sayProblem(said.join(' '));
     }
     saveInAddress();
     listeners.forEach((listener) => listener());
@@ -238,7 +248,7 @@ export function liveFields(panel, sites, words) {
       }
       if (factors.has(key)) {
         const scaled = value * factors.get(key);
-        return whole.has(key) ? Math.round(scaled) : scaled;
+        return whole.has(key) ? Math.trunc(scaled) : scaled;
       }
       return value;
     },

@@ -68,17 +68,16 @@ export function parseNumber(text) {
   return Number.isFinite(value) ? value : null;
 }
 
-// What C makes of a number given to a parameter of an unsigned integer
-// type from a double (live-arguments.h's live::argument): rounded to the
-// nearest whole number, and held within the type's range. The limit that
-// cut it, if one did, is said with it.
+// What C++ makes of a double given to a parameter of an unsigned integer
+// type (live-arguments.h's live::argument): the fraction dropped, toward
+// zero, so that 30.6 is 30 and −0.5 is 0. A double whose whole part the
+// type cannot hold (below 0, or above its highest) has no conversion: C++
+// leaves the result undefined. The page then gives the nearest value the
+// type holds, and says that C++ would not (converted: false).
 export function asUnsigned(value, highest = 4294967295) {
-  const whole = Math.round(value) + 0; // (+ 0: never −0)
-  if (whole < 0) {
-    return { value: 0, cutTo: 0 };
+  const whole = Math.trunc(value) + 0; // (+ 0: never −0)
+  if (whole < 0 || whole > highest) {
+    return { value: whole < 0 ? 0 : highest, converted: false };
   }
-  if (whole > highest) {
-    return { value: highest, cutTo: highest };
-  }
-  return { value: whole, cutTo: null };
+  return { value: whole, converted: true };
 }

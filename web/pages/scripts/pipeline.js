@@ -445,6 +445,15 @@ export function volumeOf(m) {
   };
 }
 
+// How tall the volume is at a depth in front of the camera (eye z =
+// −depth): the span of eye y that the projection m takes to NDC −1 … 1
+// there, 2w / m5 with w = m15 − m11 depth. A perspective projection's grows
+// with the depth, 2 depth / cot(fovy / 2); an orthographic one's does not.
+// (Behind the camera, a perspective one has no height: it is negative.)
+export function heightAt(m, depth) {
+  return (2 * (m[15] - m[11] * depth)) / Math.abs(m[5]);
+}
+
 // The volume's eight corners in eye coordinates, near plane first (lower
 // left, lower right, upper right, upper left), then far: the corners of
 // the cube of normalized device coordinates, taken back through the
@@ -484,7 +493,8 @@ export function volumeCorners(m) {
 // From a modelview matrix that only turns and moves (gluLookAt's): whether
 // it is a rotation (its rows of length 1 and at right angles), where the
 // eye is (the point it takes to the origin: −Rᵀt) and the way it looks
-// (its −z, the third row negated).
+// (its −z, the third row negated), and which way is up in its picture (its
+// y, the second row).
 export function cameraOf(m) {
   const rows = [
     [m[0], m[4], m[8]],
@@ -499,5 +509,6 @@ export function cameraOf(m) {
     rotation,
     position: [0, 1, 2].map((c) => -(rows[0][c] * t[0] + rows[1][c] * t[1] + rows[2][c] * t[2])),
     direction: rows[2].map((each) => -each),
+    up: rows[1],
   };
 }
