@@ -71,6 +71,78 @@ describe("the exercises' file", () => {
       (e) => (e.right[0] = { argument: 'fovy', is: 1 }),
       /gableshift's live source has no number fovy/,
     ],
+    // What a check must hold, and say.
+    ['no numbers the task lets change', (e) => delete e.changes, /must have required property 'changes'/],
+    ['no planes the picture may be cut at', (e) => delete e.mayCut, /must have required property 'mayCut'/],
+    [
+      'a number to change the program lacks',
+      (e) => e.changes.push('glScalef.x'),
+      /changes glScalef\.x: gableshift's live source has no such number/,
+    ],
+    [
+      'an answer that changes what the task does not let change',
+      (e) => (e.answer.limite = 20),
+      /the answer changes limite, which the task does not let change/,
+    ],
+    [
+      'an answer tried for changing another number that changes none',
+      (e) => (e.tried.find((tried) => tried.is === 'changes').try = { 'glTranslatef.x': 1 }),
+      /the changes answer \{"glTranslatef.x":1\} is tried for changing a number the task does not let change, and changes none/,
+    ],
+    ['a number asked for with no tolerance', (e) => delete e.right[0].within, /a number asked for needs its tolerance/],
+    [
+      'a tolerance the task does not say',
+      (e) => (e['pt-BR'].task = e['pt-BR'].task.replace('0,1', 'um décimo')),
+      /pt-BR: the task does not say the tolerance 0,1/,
+    ],
+    [
+      "a window's pixels with no size",
+      (e) => (e.right[0] = { vertex: '-4,0', at: 'window', is: [225, 225], within: 1 }),
+      /a condition in the window's pixels needs the exercise's size/,
+    ],
+    [
+      "a wrong answer known by the window's pixels with no size",
+      (e) => (e.wrong[0].when = [{ scene: 'right', atLeast: 450 }]),
+      /\{"scene":"right","atLeast":450\}: a condition in the window's pixels needs the exercise's size/,
+    ],
+    [
+      'a size the task does not say',
+      (e, data) => {
+        const sized = data.exercises.find((each) => each.name === 'house-twice-as-large');
+        sized.en.task = sized.en.task.replace('450 × 450', 'square');
+      },
+      /"house-twice-as-large": en: the task counts in pixels, and does not say the window's size, 450 × 450/,
+    ],
+    [
+      'a plane that must cut and may not',
+      (e, data) => (data.exercises.find((each) => each.name === 'near-plane-through-the-origin').mayCut = ['left']),
+      /the near plane must cut, but mayCut does not let it/,
+    ],
+    [
+      'a height of the volume where no model is about the origin',
+      (e) => e.right.push({ volume: 'heightAtOrigin', is: 1, within: 0.1 }),
+      /gableshift draws no model about the origin/,
+    ],
+    [
+      'no answer just outside a tolerance',
+      (e) => (e.tried = e.tried.filter((tried) => tried.is !== 'outside')),
+      /tried has no answer just outside a tolerance/,
+    ],
+    [
+      'no answer that changes another number',
+      (e) => (e.tried = e.tried.filter((tried) => tried.is !== 'changes')),
+      /tried has no answer that changes a number the task does not let change/,
+    ],
+    [
+      'no right answer at another size',
+      (e) => (e.tried = e.tried.filter((tried) => !tried.size)),
+      /tried has no right answer at another window size/,
+    ],
+    [
+      'a kind of answer the tests do not know',
+      (e) => (e.tried[0].is = 'nearly'),
+      /tried\/0\/is: must be equal to one of the allowed values/,
+    ],
   ];
   for (const [fault, change, said] of faults) {
     it(`is refused, and says so, with ${fault}`, () => {

@@ -5,16 +5,25 @@
 namespace webtest {
 namespace {
 
-// Each exercise, in each language, on one page: its answer's numbers,
-// typed into the live source, are accepted; each wrong answer it foresees
-// is refused with its explanation; and the numbers it starts from (the
-// program's own, unless it names others) are refused too, in one
-// language: each asks for a change, and a condition that always holds
-// would show there.
+// Each exercise, in each language, on one page, by every kind of answer
+// its entry names: its answer and the further right ones it tries (some at
+// another window size) are accepted; each wrong answer it foresees is
+// refused with its explanation; an answer just outside a tolerance, one
+// that changes a number the task does not let change (named in what the
+// page says), one that lets the clipper cut what it must not, and one
+// with the shape turned the wrong way are refused; where the exercise
+// counts in pixels, its answer in a window of another size is not judged.
+// The numbers it starts from (the program's own, unless it names others)
+// are refused too, in one language: each asks for a change, and a
+// condition that always holds would show there. Nothing the page says is
+// ever NaN, ∞ or a word left unfilled.
 struct ExerciseTry {
+    std::string kind;
     Json numbers;
     std::string verdict;
-    std::string says;  // the explanation expected, or "" for the page's own
+    std::string says;                   // the explanation it starts with, or "" for the page's own
+    std::vector<std::string> mentions;  // what else it must name
+    std::pair<int, int> size{450, 450};
 };
 
 struct ExerciseInALanguage {
@@ -28,12 +37,26 @@ struct ExerciseInALanguage {
     }
 };
 
+Json words(const std::string& language)
+{
+    std::ifstream file(std::string(WORDS_DIR) + "/" + language + ".json");
+    return Json::parse(file);
+}
+
+// A phrase of the page's up to its first value: what any message of it
+// starts with.
+std::string phraseStart(const std::string& phrase)
+{
+    return phrase.substr(0, phrase.find('{'));
+}
+
 std::vector<ExerciseInALanguage> exercisesInEachLanguage()
 {
     std::ifstream file(EXERCISES_PATH);
     const Json exercises = Json::parse(file).at("exercises");
     std::vector<ExerciseInALanguage> all;
     for (const std::string language : {"en", "pt-BR"}) {
+        const Json said = words(language);
         for (const Json& exercise : exercises) {
             ExerciseInALanguage each{exercise["name"], exercise["program"], language, {}};
             // (Each try's numbers over those the exercise starts with.)
@@ -43,14 +66,41 @@ std::vector<ExerciseInALanguage> exercisesInEachLanguage()
                 tried.update(numbers);
                 return tried;
             };
+            const auto allowed = [&](const std::string& name) {
+                const Json& changes = exercise["changes"];
+                return changes == "any" || std::find(changes.begin(), changes.end(), name) != changes.end();
+            };
             // (Whether the start is refused is the same arithmetic in
             // either language: it is tried in one.)
             if (language == "en") {
-                each.tries.push_back({start, "wrong", ""});
+                each.tries.push_back({"start", start, "wrong", "", {}});
             }
-            each.tries.push_back({from(exercise["answer"]), "right", ""});
+            each.tries.push_back({"answer", from(exercise["answer"]), "right", "", {}});
+            if (exercise.contains("size")) {
+                each.tries.push_back(
+                    {"answer in another window", from(exercise["answer"]), "resize", "", {}, {900, 450}});
+            }
             for (const Json& wrong : exercise["wrong"]) {
-                each.tries.push_back({from(wrong["try"]), "wrong", wrong[language]});
+                each.tries.push_back({"foreseen", from(wrong["try"]), "wrong", wrong[language], {}});
+            }
+            for (const Json& tried : exercise["tried"]) {
+                ExerciseTry one{tried["is"], from(tried["try"]), tried["is"] == "right" ? "right" : "wrong", "", {}};
+                if (tried.contains("size")) {
+                    one.size = {tried["size"][0], tried["size"][1]};
+                }
+                if (tried["is"] == "changes") {
+                    // Each number changed that the task does not let
+                    // change, by its label in the source.
+                    for (const auto& [name, value] : tried["try"].items()) {
+                        if (!allowed(name)) {
+                            std::string label = name;
+                            std::replace(label.begin(), label.end(), '.', ' ');
+                            one.mentions.push_back(label);
+                        }
+                    }
+                    one.mentions.push_back(phraseStart(said["exerciseChangesOnly"]));
+                }
+                each.tries.push_back(one);
             }
             all.push_back(each);
         }
@@ -62,14 +112,21 @@ constexpr int kMomentMs = 250;
 
 class EachExercise : public LiveSourceOnce, public ::testing::WithParamInterface<ExerciseInALanguage> {};
 
-TEST_P(EachExercise, IsCheckedByRunningTheProgram)
+TEST_P(EachExercise, TakesEveryRightAnswerAndRefusesEachWrongOneSayingWhy)
 {
     const ExerciseInALanguage& each = GetParam();
+    const Json said = words(each.language);
     open(each.language + "/programs/" + each.program + ".html?exercise=" + each.exercise);
     ASSERT_TRUE(theExerciseHasCome()) << each.exercise;
+    std::pair<int, int> size{450, 450};
     for (const ExerciseTry& tried : each.tries) {
         const std::string numbers = tried.numbers.empty() ? "the program's own numbers" : tried.numbers.dump();
-        SCOPED_TRACE(each.exercise + " in " + each.language + ", with " + numbers);
+        SCOPED_TRACE(each.exercise + " in " + each.language + ", " + tried.kind + ", with " + numbers + " at " +
+                     std::to_string(tried.size.first) + " × " + std::to_string(tried.size.second));
+        if (tried.size != size) {
+            size = tried.size;
+            resized(size.first, size.second);
+        }
         stage.press("#live-reset-all");
         for (const auto& [name, value] : tried.numbers.items()) {
             // Typed as a reader of the language writes a number, with a
@@ -80,7 +137,6 @@ TEST_P(EachExercise, IsCheckedByRunningTheProgram)
                 std::replace(written.begin(), written.end(), '.', ',');
             }
             stage.ask({{"do", "type"}, {"selector", selector}, {"text", written}});
-            EXPECT_EQ(typed(selector), value.dump()) << name << " typed as " << written;
         }
         // A learner's moment between the last key and Check: long enough
         // for a timer set before the change to come round and take its new
@@ -89,9 +145,25 @@ TEST_P(EachExercise, IsCheckedByRunningTheProgram)
         stage.press("#exercise-check");
         const std::string verdict =
             stage.ask({{"do", "attribute"}, {"selector", "#exercise-result"}, {"name", "data-verdict"}})["value"];
-        EXPECT_EQ(verdict, tried.verdict) << "the page says: " << text("#exercise-result");
+        const std::string result = text("#exercise-result");
+        EXPECT_EQ(verdict, tried.verdict) << "the page says: " << result;
         if (!tried.says.empty()) {
-            EXPECT_EQ(text("#exercise-result"), tried.says);
+            EXPECT_EQ(result.substr(0, tried.says.size()), tried.says);
+        }
+        for (const std::string& named : tried.mentions) {
+            EXPECT_TRUE(contains(result, named)) << "expected it to say “" << named << "”; the page says: " << result;
+        }
+        if (tried.kind == "cut" && tried.says.empty()) {
+            // The clipper's cut is said, unless the exercise foresees it.
+            const bool foreseen = std::any_of(each.tries.begin(), each.tries.end(), [&](const ExerciseTry& other) {
+                return !other.says.empty() && result.rfind(other.says, 0) == 0;
+            });
+            const bool cutSaid = contains(result, phraseStart(said["exerciseCutNothing"])) ||
+                                 contains(result, phraseStart(said["exerciseCutOnly"]));
+            EXPECT_TRUE(foreseen || cutSaid) << "the cut is not said; the page says: " << result;
+        }
+        for (const std::string never : {"NaN", "Infinity", "undefined", "null", "{", "}"}) {
+            EXPECT_FALSE(contains(result, never)) << "the page says: " << result;
         }
     }
     expectNoPageErrors();
@@ -106,6 +178,48 @@ INSTANTIATE_TEST_SUITE_P(Table, EachExercise, ::testing::ValuesIn(exercisesInEac
     }
     return name;
 });
+
+// Under the task, the page lists what Check asks for, from the same
+// conditions, and in the same words, as what it answers: the window's size
+// where the task counts in pixels, the numbers that may change, each
+// condition with its tolerance, and where the clipper may cut.
+TEST_F(LiveSource, WhatCheckAsksIsListedUnderTheTask)
+{
+    open("en/programs/gableshift.html?exercise=house-twice-as-large");
+    ASSERT_TRUE(theExerciseHasCome());
+    const std::string asks = text("#exercise-asks");
+    for (const std::string part : {"a window of 450 × 450 pixels", "no number changed but limite",
+                                   "the point (−15, −15) lands on the window at (168.75, 56.25), give or take 1",
+                                   "the picture cut by the clipper only where it fails x ≤ w (the right plane)"}) {
+        EXPECT_TRUE(contains(asks, part)) << "expected “" << part << "”; the page lists: " << asks;
+    }
+    open("pt-BR/programs/spinwire.html?exercise=wider-lens-same-size");
+    ASSERT_TRUE(theExerciseHasCome());
+    const std::string pedidos = text("#exercise-asks");
+    for (const std::string part :
+         {"uma janela de qualquer tamanho",
+          "nenhum número mudado além destes: gluPerspective fovy e os números de gluLookAt",
+          "a altura do volume de visualização, onde ele passa pela origem, é 133,84, com tolerância de 1",
+          "o ponto (0; 0; 0) está, nas NDC, em (0; 0), com tolerância de 0,01"}) {
+        EXPECT_TRUE(contains(pedidos, part)) << "expected “" << part << "”; the page lists: " << pedidos;
+    }
+    expectNoPageErrors();
+}
+
+// A program that has ended is not judged: Check says to start it again.
+TEST_F(LiveSource, AnEndedProgramIsNotJudged)
+{
+    open("en/programs/gableshift.html?exercise=body-in-the-middle&glTranslatef.x=0");
+    ASSERT_TRUE(theExerciseHasCome());
+    stage.press("#canvas");
+    stage.key("Escape");
+    ASSERT_TRUE(stage.state()["ended"].get<bool>());
+    stage.press("#exercise-check");
+    EXPECT_EQ(stage.ask({{"do", "attribute"}, {"selector", "#exercise-result"}, {"name", "data-verdict"}})["value"],
+              "ended");
+    EXPECT_EQ(text("#exercise-result"),
+              "The program has ended, so there is nothing to check: start it again with “Start it again”, then check.");
+}
 
 // An exercise the address names but the program has not is said so; the
 // hints come one at a time, and the answer only when asked for, with a
@@ -134,10 +248,10 @@ TEST_F(LiveSource, AnExercisesHintsAndAnswerComeWhenAskedAndAnUnknownOneIsSaid)
     stage.press("#exercise-check");
     EXPECT_TRUE(contains(text("#exercise-result"), "Right")) << text("#exercise-result");
 
-    // Its pixels are a 450 × 450 window's: at another size the page says so.
+    // It counts in no pixels: at another size, the same answer is right.
     resized(900, 450);
     stage.press("#exercise-check");
-    EXPECT_TRUE(contains(text("#exercise-result"), "a 450 × 450 window")) << text("#exercise-result");
+    EXPECT_TRUE(contains(text("#exercise-result"), "Right")) << text("#exercise-result");
 
     // A point in what the page says is written as the notes of its
     // language write one: in Portuguese, "(−4; 0)", never "(-4,0)", which

@@ -1,18 +1,27 @@
 // An exercise beside the program: the page's address names it
 // (?exercise=NAME), and the reader answers it by changing the numbers in
 // the live source. "Check" asks the running program, not the numbers
-// typed: where a vertex lands, the matrix gluLookAt made, the view volume
-// its projection gives, what the clipper cuts of the picture, or the
-// argument a call was given. A wrong answer that the exercise foresees is
-// explained; any other is told what was seen against what was asked.
+// typed, and holds everything the task asks:
+//  - the numbers the task lets change are the only ones changed;
+//  - what it asks for (its conditions: where a vertex lands, the camera
+//    gluLookAt made, the view volume, what the clipper cuts, a call's
+//    argument), each within its tolerance;
+//  - the clipper cuts the picture at no plane but those the task lets cut
+//    it: nothing the program drew may vanish, wholly or in part, unless
+//    the task says so;
+//  - the window's size, where the task counts in pixels.
+// A wrong answer that the exercise foresees is explained, when what it
+// explains is what the program shows; any other is told what was seen
+// against what was asked. Under the task, the page lists what Check looks
+// at, in the same words, from the same conditions.
 //
 // The exercises are exercises/exercises.json; make-site.mjs gives this
 // page the ones of its program, in its language. The page loads this only
 // where the address names an exercise, and starts it with the live
 // source's `live`.
 import { formatNumber } from './numbers.js';
-import { say } from './phrases.js';
-import { cameraOf, clipPicture, volumeOf } from './pipeline.js';
+import { escapeHtml, say } from './phrases.js';
+import { cameraOf, clipPicture, heightAt, volumeOf } from './pipeline.js';
 
 export function startExercise(live) {
   var section = document.getElementById('exercise');
@@ -47,11 +56,6 @@ export function startExercise(live) {
 
   // --- what the program shows -----------------------------------------------
 
-  function camera() {
-    var made = live.matrixAfter('gluLookAt');
-    return made && cameraOf(made.matrix);
-  }
-
   // What the program shows, measured once for each check (the generic
   // explanation and the foreseen wrong answers ask again).
   var seenNow = null;
@@ -62,14 +66,16 @@ export function startExercise(live) {
     return seenNow.get(condition);
   }
 
+  // undefined: not drawn yet; null: no value there (a vertex with w = 0
+  // has no window coordinates).
   function measureNow(condition) {
     if ('vertex' in condition) {
       var through = live.vertex(condition.vertex);
       return through ? through[condition.at] : undefined;
     }
     if ('camera' in condition) {
-      var seen = camera();
-      return seen && seen[condition.camera];
+      var made = live.matrixAfter('gluLookAt');
+      return made && cameraOf(made.matrix)[condition.camera];
     }
     if ('argument' in condition) {
       return live.heard(condition.argument);
@@ -77,32 +83,69 @@ export function startExercise(live) {
     if (!picture.length) {
       return undefined;
     }
+    var last = picture[picture.length - 1];
+    if (condition.volume === 'heightAtOrigin') {
+      // (At the depth of the world's origin, which the camera looks at.)
+      var origin = live.vertex('0,0,0');
+      return origin ? heightAt(last.projection, -origin.eye[2]) : undefined;
+    }
     if ('volume' in condition) {
-      return volumeOf(picture[picture.length - 1].projection)[condition.volume];
+      return volumeOf(last.projection)[condition.volume];
     }
     var clipped = clipPicture(picture);
-    return condition.scene === 'cut' ? clipped.cutBy : clipped.bounds[condition.scene];
+    if (condition.scene === 'cut') {
+      return clipped.cutBy;
+    }
+    var bound = clipped.bounds[condition.scene];
+    if (condition.at !== 'ndc') {
+      return bound;
+    }
+    // Window coordinates back to NDC: −1 at the viewport's one edge, 1 at
+    // its other.
+    var view = clipped.viewport;
+    var across = condition.scene === 'left' || condition.scene === 'right';
+    return across ? (2 * (bound - view[0])) / view[2] - 1 : (2 * (bound - view[1])) / view[3] - 1;
+  }
+
+  // Why a measured value has no number to compare, or null where it has:
+  // a picture the clipper cuts away whole has no bounds, a vertex whose w
+  // is 0 has no window coordinates, and GL may hold ∞ or NaN.
+  function isNumber(value) {
+    return typeof value === 'number' && Number.isFinite(value);
+  }
+  function noNumberWhy(condition, value) {
+    if ('scene' in condition && condition.scene !== 'cut' && !isNumber(value)) {
+      return words.exerciseNothingInside;
+    }
+    if (value === null) {
+      return words.exerciseNoDivide;
+    }
+    var numbers = Array.isArray(value) ? value : [value];
+    var notFinite = numbers.some(function (one) {
+      return typeof one === 'number' && !Number.isFinite(one);
+    });
+    return notFinite ? words.exerciseNotFinite : null;
   }
 
   // Whether a value meets a condition: "is" (within "within"), "has",
   // "atLeast", "atMost", each element by element where the value is a
-  // list (null: any), and "not" turns it round.
+  // list (null: any), and "not" turns it round. The planes that cut are
+  // names, compared as a set.
   function meets(value, condition) {
     if (value === undefined || value === null) {
       return false;
     }
     var each = function (wanted, test) {
       if (!Array.isArray(wanted)) {
-        return test(value, wanted);
+        return isNumber(value) && test(value, wanted);
       }
       return wanted.every(function (one, i) {
-        return one === null || test(value[i], one);
+        return one === null || (isNumber(value[i]) && test(value[i], one));
       });
     };
     var ok = true;
     if ('is' in condition) {
-      if (Array.isArray(condition.is) && condition.is.every(isNaN)) {
-        // A list of names, in any order: the planes that cut.
+      if (condition.scene === 'cut') {
         ok =
           value.length === condition.is.length &&
           condition.is.every(function (one) {
@@ -144,36 +187,62 @@ export function startExercise(live) {
     return formatNumber(value, { single: false, digits: 6, decimal: words.liveDecimal, minus: '−' });
   }
 
-  function text(value) {
+  // A list in the reader's words: "a, b and c" (or "a, b or c").
+  function listSaid(items, last) {
+    if (items.length < 2) {
+      return items.join('');
+    }
+    return items.slice(0, -1).join(words.liveListSeparator) + (last || words.exerciseAnd) + items[items.length - 1];
+  }
+
+  // Clip planes by their tests: "x ≥ −w (the left plane) or …".
+  function planesSaid(planes) {
+    if (!planes.length) {
+      return words.exerciseNone;
+    }
+    return listSaid(
+      planes.map(function (plane) {
+        return live.planesSaid([plane]);
+      }),
+      words.exerciseOr
+    );
+  }
+
+  function text(value, condition) {
     if (typeof value === 'boolean') {
       return value ? words.exerciseYes : words.exerciseNo;
     }
-    if (Array.isArray(value)) {
-      if (!value.length) {
-        return words.exerciseNone;
-      }
-      if (value.every(isNaN)) {
-        return live.planesSaid(value);
-      }
-      return '(' + value.map(number).join(words.liveListSeparator) + ')';
+    if (condition && condition.scene === 'cut') {
+      return planesSaid(value);
     }
-    return typeof value === 'number' ? number(value) : String(value);
+    if (Array.isArray(value)) {
+      return (
+        '(' +
+        value
+          .map(function (one) {
+            return one === null ? words.exerciseAny : number(one);
+          })
+          .join(words.liveListSeparator) +
+        ')'
+      );
+    }
+    return number(value);
   }
 
   function wanted(condition) {
-    var parts = [];
     if (condition.not) {
       return say(words.exerciseNot, { value: wanted(Object.assign({}, condition, { not: false })) });
     }
+    var parts = [];
     if ('is' in condition) {
       parts.push(
         condition.within
           ? say(words.exerciseWithin, { value: text(condition.is), within: number(condition.within) })
-          : text(condition.is)
+          : text(condition.is, condition)
       );
     }
     if ('has' in condition) {
-      parts.push(say(words.exerciseHas, { value: text([condition.has]) }));
+      parts.push(say(words.exerciseHas, { value: planesSaid([condition.has]) }));
     }
     if ('atLeast' in condition) {
       parts.push(say(words.exerciseAtLeast, { value: text(condition.atLeast) }));
@@ -195,79 +264,187 @@ export function startExercise(live) {
       ? condition.vertex.split(',').map(Number).map(number).join(words.liveListSeparator)
       : '';
     var detail = condition.at || condition.camera || condition.volume || condition.scene;
+    if (kind === 'scene' && condition.at === 'ndc') {
+      detail = condition.scene + 'Ndc';
+    }
     return say(typeof phrase === 'string' ? phrase : phrase[detail], {
       vertex: vertex,
-      name: condition.argument || '',
+      name: condition.argument ? labelOf(condition.argument) : '',
     });
   }
 
+  // The part of a value the condition asks about: a vertex's window
+  // coordinates come with their depth, and only x and y are asked.
   function shownPart(condition, value) {
-    // A vertex's window coordinates with their depth: only x and y are asked.
     var asked = condition.is || condition.atLeast || condition.atMost;
-    if (Array.isArray(value) && Array.isArray(asked) && asked.length < value.length) {
+    if (Array.isArray(value) && Array.isArray(asked) && condition.scene !== 'cut' && asked.length < value.length) {
       return value.slice(0, asked.length);
     }
     return value;
   }
 
+  // The numbers this exercise lets change, by their names in the source,
+  // said by their labels; every number of a call, as that call's numbers.
+  var inputs = live.numbers();
+  function labelOf(name) {
+    var input = inputs.find(function (each) {
+      return each.name === name;
+    });
+    return input ? input.label : name;
+  }
+  function allowedInWords(names) {
+    var said = [];
+    names.forEach(function (name) {
+      var call = name.split('.')[0];
+      var ofCall = inputs.filter(function (input) {
+        return input.name.split('.')[0] === call && input.name !== call;
+      });
+      var whole =
+        ofCall.length > 1 &&
+        ofCall.every(function (input) {
+          return names.indexOf(input.name) >= 0;
+        });
+      var item = whole ? say(words.exerciseEveryNumberOf, { call: call }) : labelOf(name);
+      if (said.indexOf(item) < 0) {
+        said.push(item);
+      }
+    });
+    return listSaid(said);
+  }
+  var anyNumber = exercise.changes === 'any';
+  var allowedSaid = anyNumber ? '' : allowedInWords(exercise.changes);
+
+  // What Check looks at, in the words it answers with.
+  function asks() {
+    var items = [];
+    items.push(
+      exercise.size
+        ? say(words.exerciseAsksSize, { width: exercise.size[0], height: exercise.size[1] })
+        : words.exerciseAsksAnySize
+    );
+    items.push(anyNumber ? words.exerciseAsksAnyNumber : say(words.exerciseAsksNumbers, { names: allowedSaid }));
+    exercise.right.forEach(function (condition) {
+      items.push(say(words.exerciseAsksCondition, { measure: measureName(condition), wanted: wanted(condition) }));
+    });
+    items.push(
+      exercise.mayCut.length
+        ? say(words.exerciseAsksCutOnly, { planes: planesSaid(exercise.mayCut) })
+        : words.exerciseAsksNothingCut
+    );
+    return items;
+  }
+  var asksList = document.getElementById('exercise-asks');
+  asks().forEach(function (html) {
+    var item = document.createElement('li');
+    item.innerHTML = html; // (say gives HTML, its values escaped)
+    asksList.appendChild(item);
+  });
+
+  // --- the check --------------------------------------------------------------
+
+  function changedTooMuch() {
+    if (anyNumber) {
+      return [];
+    }
+    var start = exercise.start || {};
+    return live.numbers().filter(function (input) {
+      var from = input.name in start ? start[input.name] : input.original;
+      return input.value !== from && exercise.changes.indexOf(input.name) < 0;
+    });
+  }
+
+  function programOver() {
+    var state = document.body.dataset.state;
+    return state === 'ended' || state === 'failed';
+  }
+
   function check() {
     seenNow = new Map();
+    if (programOver()) {
+      return { verdict: 'ended', text: say(words.exerciseEnded, { again: words.startAgain }) };
+    }
     var drawnIn = picture.length && picture[picture.length - 1].viewport;
-    if (drawnIn && (drawnIn[2] !== exercise.size[0] || drawnIn[3] !== exercise.size[1])) {
+    if (exercise.size && drawnIn && (drawnIn[2] !== exercise.size[0] || drawnIn[3] !== exercise.size[1])) {
       return {
         verdict: 'resize',
         text: say(words.exerciseSize, { width: exercise.size[0], height: exercise.size[1] }),
       };
     }
-    if (!live.settled()) {
-      return { verdict: 'not-ready', text: words.exerciseNotReady };
-    }
     var missing = exercise.right.some(function (condition) {
       return measure(condition) === undefined;
     });
-    if (missing) {
+    if (!live.settled() || missing || !picture.length) {
       return { verdict: 'not-ready', text: words.exerciseNotReady };
+    }
+    var changed = changedTooMuch();
+    if (changed.length) {
+      return {
+        verdict: 'wrong',
+        text: say(words.exerciseChangesOnly, {
+          allowed: allowedSaid,
+          changed: listSaid(
+            changed.map(function (input) {
+              return input.label;
+            })
+          ),
+        }),
+      };
     }
     var failing = exercise.right.find(function (condition) {
       return !meets(measure(condition), condition);
     });
-    if (!failing) {
-      return { verdict: 'right', text: words.exerciseRight };
+    var cutBy = clipPicture(picture).cutBy.filter(function (plane) {
+      return exercise.mayCut.indexOf(plane) < 0;
+    });
+    if (!failing && !cutBy.length) {
+      return { verdict: 'right', text: words.exerciseRight + degenerateSaid() };
     }
+    // A wrong answer foreseen, where what it explains is what the program
+    // shows; else what was seen against what was asked. Where GL or GLU
+    // could not use a call's numbers as given, the page says so too.
     var foreseen = exercise.wrong.find(function (wrong) {
       return wrong.when.every(function (condition) {
         return meets(measure(condition), condition);
       });
     });
+    var said;
     if (foreseen) {
-      return { verdict: 'wrong', text: foreseen.says };
-    }
-    var seen = measure(failing);
-    return {
-      verdict: 'wrong',
-      text: say(words.exerciseNotYet, {
+      said = escapeHtml(foreseen.says); // (the exercise's own words are text)
+    } else if (failing) {
+      var seen = shownPart(failing, measure(failing));
+      var why = noNumberWhy(failing, seen);
+      said = say(why ? words.exerciseNoNumber : words.exerciseNotYet, {
         measure: measureName(failing),
-        seen: text(shownPart(failing, seen)),
+        seen: why ? '' : text(seen, failing),
         wanted: wanted(failing),
-      }),
-    };
+        why: why || '',
+      });
+    } else {
+      said = say(exercise.mayCut.length ? words.exerciseCutOnly : words.exerciseCutNothing, {
+        planes: planesSaid(cutBy),
+        allowed: planesSaid(exercise.mayCut),
+      });
+    }
+    return { verdict: 'wrong', text: said + degenerateSaid() };
+  }
+
+  // What GL or GLU made of numbers it could not use as given, call by call.
+  function degenerateSaid() {
+    return live
+      .degenerateCalls()
+      .map(function (each) {
+        return ' ' + say(words.exerciseDegenerate, { call: each.call, line: each.line }) + ' ' + each.why;
+      })
+      .join('');
   }
 
   document.getElementById('exercise-check').addEventListener('click', function () {
     var found = check();
     result.dataset.verdict = found.verdict;
-    // (The exercise's own words are text; the page's are HTML of its own.)
-    var foreseen = exercise.wrong.some(function (wrong) {
-      return wrong.says === found.text;
-    });
     // Emptied, then filled: a screen reader says the same verdict again.
     result.textContent = '';
     Promise.resolve().then(function () {
-      if (found.verdict === 'wrong' && foreseen) {
-        result.textContent = found.text;
-      } else {
-        result.innerHTML = found.text;
-      }
+      result.innerHTML = found.text; // (HTML of the page's own, its values escaped)
     });
   });
 

@@ -256,6 +256,15 @@ export function liveFields(panel, sites, words) {
     // for none.
     indexOf: (name) => inputs.findIndex((input) => input.name === name),
     setFromAddress: (index, value) => set(index, value, false),
+    // Each number the reader may change, by its name, with the number it
+    // has now and the program's own.
+    numbers: () =>
+      inputs.map((input, index) => ({
+        name: input.name,
+        label: input.label,
+        value: valueOf(index),
+        original: input.original,
+      })),
     changes: () => changes,
     onChange(listener) {
       listeners.push(listener);

@@ -110,6 +110,11 @@ function startLiveSource(panel) {
       return matrix && reports.matrixAt(matrix.line);
     },
     settled: reports.settled,
+    // The calls whose numbers GL or GLU could not use as given.
+    degenerateCalls: matrices.degenerateCalls,
+    // Each number of the source the reader may change: { name, label,
+    // value (now), original }.
+    numbers: fields.numbers,
     // What the program draws, picture by picture (program-reports.js).
     watchScene: (listener) => reports.watchScene(listener, () => changeListeners.forEach((each) => each())),
   };

@@ -106,5 +106,20 @@ export function matrixPanel(panel, words, reports) {
     button.addEventListener('click', () => select(button));
     button.addEventListener('focus', () => select(button));
   });
-  return { show };
+  // The calls whose numbers GL or GLU could not use as given, as last
+  // made: { call, line, why } (why in the page's words).
+  function degenerateCalls() {
+    const found = [];
+    panel.querySelectorAll('button.call:not(.vertex)').forEach((button) => {
+      const line = Number(button.dataset.line);
+      const call = button.dataset.call;
+      const wrong = reports.matrixAt(line) && !reports.notRunLast(line) && degenerate(call, argumentsAt(line));
+      if (wrong) {
+        found.push({ call, line, why: degenerateWords[wrong] });
+      }
+    });
+    return found;
+  }
+
+  return { show, degenerateCalls };
 }

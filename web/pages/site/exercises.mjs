@@ -67,12 +67,108 @@ export function readExercises(project, { programs, sitesOf }) {
       if ('vertex' in condition && !vertexNamed(exercise.program, condition.vertex)) {
         fault(`${said}: ${exercise.program} draws no vertex ${condition.vertex}`);
       }
+      if (condition.volume === 'heightAtOrigin' && !vertexNamed(exercise.program, '0,0,0')) {
+        fault(`${said}: ${exercise.program} draws no model about the origin to measure the volume at`);
+      }
       if ('argument' in condition && !inputNames[exercise.program].includes(condition.argument)) {
         fault(`${said}: ${exercise.program}'s live source has no number ${condition.argument}`);
       }
+      if (countsInPixels(condition) && !exercise.size) {
+        fault(`${said}: a condition in the window's pixels needs the exercise's size`);
+      }
     }
+    holdsWhatItAsks(exercise, sitesOf[exercise.program].inputs, fault);
   }
   return exercises;
+}
+
+// Whether a condition is measured in the window's pixels, which only a
+// window of one size has.
+function countsInPixels(condition) {
+  return (
+    (condition.at === 'window' && 'vertex' in condition) ||
+    (['bottom', 'top', 'left', 'right'].includes(condition.scene) && condition.at !== 'ndc')
+  );
+}
+
+// What an exercise asks must be said, and held: its tolerances and its
+// window's size in its task, in each language; its answer and every answer
+// its tests try changing only what the task lets change (but those tried
+// for changing another); a plane it asks to cut one it lets cut; and the
+// tests' answers of each kind that catch a check that does not hold it.
+function holdsWhatItAsks(exercise, inputs, fault) {
+  const start = exercise.start || {};
+  const original = Object.fromEntries(inputs.map((input) => [input.name, input.original]));
+  const changed = (numbers) =>
+    Object.keys(numbers).filter((name) => numbers[name] !== (name in start ? start[name] : original[name]));
+  const allowed = (name) => exercise.changes === 'any' || exercise.changes.includes(name);
+  if (exercise.changes !== 'any') {
+    for (const name of exercise.changes) {
+      if (!(name in original)) {
+        fault(
+          `changes ${name}: ${exercise.program}'s live source has no such number (it has ${Object.keys(original).join(', ')})`
+        );
+      }
+    }
+  }
+  const tries = [
+    ['the answer', exercise.answer, false],
+    ...exercise.wrong.map((wrong) => [`the wrong answer ${JSON.stringify(wrong.try)}`, wrong.try, false]),
+    ...exercise.tried.map((tried) => [
+      `the ${tried.is} answer ${JSON.stringify(tried.try)}`,
+      tried.try,
+      tried.is === 'changes',
+    ]),
+  ];
+  for (const [what, numbers, changesAnother] of tries) {
+    const others = changed(numbers).filter((name) => !allowed(name));
+    if (changesAnother && !others.length) {
+      fault(`${what} is tried for changing a number the task does not let change, and changes none`);
+    }
+    if (!changesAnother && others.length) {
+      fault(`${what} changes ${others.join(', ')}, which the task does not let change (changes)`);
+    }
+  }
+  if (!changed(exercise.answer).length) {
+    fault('the answer changes no number');
+  }
+  for (const condition of exercise.right) {
+    if (typeof condition.is === 'number' || (Array.isArray(condition.is) && condition.scene !== 'cut')) {
+      if (!('within' in condition)) {
+        fault(`${JSON.stringify(condition)}: a number asked for needs its tolerance (within)`);
+      }
+    }
+    if ('has' in condition && !exercise.mayCut.includes(condition.has)) {
+      fault(`${JSON.stringify(condition)}: the ${condition.has} plane must cut, but mayCut does not let it`);
+    }
+  }
+  for (const language of ['en', 'pt-BR']) {
+    const task = exercise[language].task;
+    const decimal = language === 'en' ? '.' : ',';
+    for (const condition of exercise.right) {
+      const within = 'within' in condition && String(condition.within).replace('.', decimal);
+      if (within && !task.includes(within)) {
+        fault(`${language}: the task does not say the tolerance ${within} of ${JSON.stringify(condition)}`);
+      }
+    }
+    if (exercise.size && !task.includes(`${exercise.size[0]} × ${exercise.size[1]}`)) {
+      fault(`${language}: the task counts in pixels, and does not say the window's size, ${exercise.size.join(' × ')}`);
+    }
+  }
+  const kinds = new Set(exercise.tried.map((tried) => tried.is));
+  if (!kinds.has('outside')) {
+    fault('tried has no answer just outside a tolerance ("outside")');
+  }
+  if (exercise.changes !== 'any' && !kinds.has('changes')) {
+    fault('tried has no answer that changes a number the task does not let change ("changes")');
+  }
+  const resized = exercise.tried.some((tried) => tried.size && tried.is === 'right');
+  if (!exercise.size && !resized) {
+    fault('tried has no right answer at another window size, which an exercise of any size must take');
+  }
+  if (exercise.size && exercise.tried.some((tried) => tried.size)) {
+    fault("tried gives a window size, but the exercise's is fixed (size)");
+  }
 }
 
 // An exercise's address, from the program's page: the exercise, and the
@@ -97,7 +193,9 @@ export function exerciseSection({ words, exercises }, language, program, chapter
       }
       return {
         name: exercise.name,
-        size: exercise.size || [450, 450],
+        size: exercise.size || null,
+        changes: exercise.changes,
+        mayCut: exercise.mayCut,
         title: exercise[language].title,
         task: exercise[language].task,
         hints: exercise[language].hints,
@@ -113,6 +211,7 @@ export function exerciseSection({ words, exercises }, language, program, chapter
     html:
       fill('exercise', {
         check: w.exerciseCheck,
+        asks: w.exerciseAsks,
         hint: w.exerciseHint,
         showAnswer: w.exerciseShowAnswer,
         answerLink: w.exerciseAnswerLink,
