@@ -183,14 +183,15 @@ INSTANTIATE_TEST_SUITE_P(Table, EachExercise, ::testing::ValuesIn(exercisesInEac
 // conditions, and in the same words, as what it answers: the window's size
 // where the task counts in pixels, the numbers that may change, each
 // condition with its tolerance, and where the clipper may cut.
-TEST_F(LiveSource, WhatCheckAsksIsListedUnderTheTask)
+TEST_F(LiveSourceOnce, WhatCheckAsksIsListedUnderTheTask)
 {
     open("en/programs/gableshift.html?exercise=house-twice-as-large");
     ASSERT_TRUE(theExerciseHasCome());
     const std::string asks = text("#exercise-asks");
-    for (const std::string part : {"a window of 450 × 450 pixels", "no number changed but limite",
-                                   "the point (−15, −15) lands on the window at (168.75, 56.25), give or take 1",
-                                   "the picture cut by the clipper only where it fails x ≤ w (the right plane)"}) {
+    for (const std::string part :
+         {"a window of 450 × 450 pixels", "no number changed but limite",
+          "the point (−15, −15) lands on the window at (168.75, 56.25), give or take 1",
+          "the picture cut by the clipper only where, in clip coordinates, it fails x ≤ w (the right plane)"}) {
         EXPECT_TRUE(contains(asks, part)) << "expected “" << part << "”; the page lists: " << asks;
     }
     open("pt-BR/programs/spinwire.html?exercise=wider-lens-same-size");

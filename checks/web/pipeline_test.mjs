@@ -410,7 +410,7 @@ describe('numbers as the page writes them', () => {
     }
   });
 
-  it("a double given to an unsigned int, as C++ converts it: toward zero, and no conversion below 0 or beyond the type", () => {
+  it('a double given to an unsigned int, as C++ converts it: toward zero, and no conversion below 0 or beyond the type', () => {
     // (C++: the fraction is dropped; where the whole part is not a value of
     // the type, the behaviour is undefined.)
     const cases = [
