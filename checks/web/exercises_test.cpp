@@ -199,7 +199,7 @@ TEST_F(LiveSourceOnce, WhatCheckAsksIsListedUnderTheTask)
     const std::string pedidos = text("#exercise-asks");
     for (const std::string part :
          {"uma janela de qualquer tamanho",
-          "nenhum número mudado além destes: gluPerspective fovy e os números de gluLookAt",
+          "nenhum número mudado, a não ser gluPerspective fovy e gluLookAt (todos os números)",
           "a altura do volume de visualização, onde ele passa pela origem, é 133,84, com tolerância de 1",
           "o ponto (0; 0; 0) está, nas NDC, em (0; 0), com tolerância de 0,01"}) {
         EXPECT_TRUE(contains(pedidos, part)) << "expected “" << part << "”; the page lists: " << pedidos;

@@ -239,9 +239,10 @@ TEST_F(LiveSource, ArrowsStepNoNumberIsSaidAndEverythingCanBePutBack)
     expectNoPageErrors();
 }
 
-// A delay is an unsigned int of milliseconds: a number typed with a
-// fraction is converted as C++ converts it, toward zero; one C++ has no
-// conversion for (below 0, or beyond the type) is said, with what the page
+// A delay is an unsigned int of milliseconds, and the number typed is
+// converted as C++ converts the literal the source then shows: an integer
+// modulo 2³², a number with a fraction toward zero; one C++ has no
+// conversion for, or no integer type holds, is said, with what the page
 // gives instead; and one longer than a browser's timer waits is held to
 // that. The program has what the page says.
 TEST_F(LiveSource, ADelayIsConvertedAsCppConvertsItAndWhatCppCannotIsSaid)
@@ -258,12 +259,17 @@ TEST_F(LiveSource, ADelayIsConvertedAsCppConvertsItAndWhatCppCannotIsSaid)
         {"45", "45", {}},
         {"30.6", "30", {"converts 30.6 to it by dropping the fraction, toward zero, so the program has 30."}},
         {"-0.5", "0", {"converts −0.5 to it by dropping the fraction"}},
-        {"-30", "0", {"C++ has no conversion of −30 to it (the result is undefined), so the page gives the program 0"}},
-        {"1e12",
+        {"-1.5",
+         "0",
+         {"C++ has no conversion of −1.5 to it (the result is undefined), so the page gives the program 0"}},
+        {"4294967326", "30", {"C++ converts the integer 4294967326 to it modulo 2³², which gives 30."}},
+        {"-30",
          "2147483647",
-         {"no conversion of 1000000000000", "gives the program 2147483647 instead",
+         {"C++ converts the integer −30 to it modulo 2³², which gives 4294967266.",
           "the value was held to 2147483647"}},
-        {"3000000000", "2147483647", {"the value was held to 2147483647"}},
+        {"1e12", "2147483647", {"the integer 1000000000000 to it modulo 2³², which gives 3567587328."}},
+        {"1e19", "2147483647", {"C++ has no integer type that holds 10000000000000000000"}},
+        {"1e21", "2147483647", {"no conversion of 1e+21"}},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE("passoMs typed as " + each.typed);
@@ -274,10 +280,6 @@ TEST_F(LiveSource, ADelayIsConvertedAsCppConvertsItAndWhatCppCannotIsSaid)
         }
         if (each.said.empty()) {
             EXPECT_EQ(problem, "");
-        }
-        if (each.typed == "3000000000") {
-            // (A value C++ converts, but longer than a timer waits.)
-            EXPECT_FALSE(contains(problem, "no conversion")) << problem;
         }
         // What Enter leaves in the field is what the program has.
         stage.key("Enter");

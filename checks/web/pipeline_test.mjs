@@ -140,7 +140,10 @@ describe('what GL and GLU make of degenerate numbers', () => {
     ['gluPerspective', [-180, 1, 1, 100], 'perspectiveFlat'],
     ['gluPerspective', [540, 1, 1, 100], 'perspectiveFlat'],
     ['gluPerspective', [1e-7, 1, 1, 100], null],
-    ['gluPerspective', [400, 1, 1, 100], null],
+    ['gluPerspective', [400, 1, 1, 100], 'perspectiveTurns'],
+    ['gluPerspective', [390, 1, 1, 100], 'perspectiveTurns'],
+    ['gluPerspective', [-330, 1, 1, 100], 'perspectiveTurns'],
+    ['gluPerspective', [359, 1, 1, 100], 'perspectiveTurned'],
     ['gluPerspective', [600, 1, 1, 100], 'perspectiveTurned'],
     ['glRotatef', [30, 1e-50, 0, 0], 'noAxis'],
     ['gluLookAt', [0, 60, 150, 0, 0, 0, 0, 0, 0], 'lookAtNoUp'],
@@ -410,25 +413,35 @@ describe('numbers as the page writes them', () => {
     }
   });
 
-  it('a double given to an unsigned int, as C++ converts it: toward zero, and no conversion below 0 or beyond the type', () => {
-    // (C++: the fraction is dropped; where the whole part is not a value of
-    // the type, the behaviour is undefined.)
+  it('a number given to an unsigned int, as C++ converts the literal the source writes', () => {
+    // An integer literal: modulo 2³², exactly (int or long long to
+    // unsigned); a floating one: toward zero, with no conversion where the
+    // whole part is not a value of the type (the behaviour is undefined).
     const cases = [
-      [30.6, { value: 30, converted: true }],
-      [30.4, { value: 30, converted: true }],
-      [30, { value: 30, converted: true }],
-      [-0.6, { value: 0, converted: true }], // (its whole part, −0, is 0)
-      [-1, { value: 0, converted: false }],
-      [-30, { value: 0, converted: false }],
-      [4294967295.9, { value: 4294967295, converted: true }],
-      [4294967296, { value: 4294967295, converted: false }],
-      [1e12, { value: 4294967295, converted: false }],
+      [30, { value: 30, how: 'same' }],
+      [0, { value: 0, how: 'same' }],
+      [4294967295, { value: 4294967295, how: 'same' }],
+      [-30, { value: 4294967266, how: 'wrapped' }],
+      [-1, { value: 4294967295, how: 'wrapped' }],
+      [4294967326, { value: 30, how: 'wrapped' }],
+      [-4294967266, { value: 30, how: 'wrapped' }],
+      [1e12, { value: 3567587328, how: 'wrapped' }], // (written 1000000000000)
+      [9007199254740992, { value: 0, how: 'wrapped' }], // (2⁵³ mod 2³² = 0)
+      [1e19, { value: 4294967295, how: 'tooLarge' }], // (past 2⁶³ − 1: no integer type holds it)
+      [-1e19, { value: 0, how: 'tooLarge' }],
+      [30.6, { value: 30, how: 'truncated' }],
+      [30.4, { value: 30, how: 'truncated' }],
+      [-0.6, { value: 0, how: 'truncated' }], // (its whole part, −0, is 0)
+      [-1.5, { value: 0, how: 'undefined' }],
+      [4294967295.9, { value: 4294967295, how: 'truncated' }],
+      [4294967296.5, { value: 4294967295, how: 'undefined' }],
+      [1e21, { value: 4294967295, how: 'undefined' }], // (written 1e+21: a floating literal)
     ];
     for (const [given, wanted] of cases) {
       const seen = asUnsigned(given);
       assert.deepEqual(seen, wanted, `${given}`);
       assert.ok(!Object.is(seen.value, -0), `${given} gives −0`);
     }
-    assert.deepEqual(asUnsigned(300, 255), { value: 255, converted: false }, 'a narrower type');
+    assert.deepEqual(asUnsigned(300, 8), { value: 44, how: 'wrapped' }, 'a narrower type');
   });
 });

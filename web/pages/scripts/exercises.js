@@ -74,8 +74,11 @@ export function startExercise(live) {
       return through ? through[condition.at] : undefined;
     }
     if ('camera' in condition) {
+      // (A matrix that is no rotation makes no camera: it has no place or
+      // direction to measure.)
       var made = live.matrixAfter('gluLookAt');
-      return made && cameraOf(made.matrix)[condition.camera];
+      var camera = made && cameraOf(made.matrix);
+      return camera && (condition.camera === 'rotation' || camera.rotation ? camera[condition.camera] : null);
     }
     if ('argument' in condition) {
       return live.heard(condition.argument);
@@ -108,14 +111,22 @@ export function startExercise(live) {
   }
 
   // Why a measured value has no number to compare, or null where it has:
-  // a picture the clipper cuts away whole has no bounds, a vertex whose w
-  // is 0 has no window coordinates, and GL may hold ∞ or NaN.
+  // a picture the clipper cuts away whole has no bounds, a viewing matrix
+  // that is no rotation makes no camera, a projection whose float depth
+  // terms have rounded to ±1 puts its plane at no finite distance, a vertex
+  // whose w is 0 has no window coordinates, and GL may hold ∞ or NaN.
   function isNumber(value) {
     return typeof value === 'number' && Number.isFinite(value);
   }
   function noNumberWhy(condition, value) {
     if ('scene' in condition && condition.scene !== 'cut' && !isNumber(value)) {
       return words.exerciseNothingInside;
+    }
+    if ('camera' in condition && value === null) {
+      return words.exerciseNoCamera;
+    }
+    if ('volume' in condition && !isNumber(value)) {
+      return words.exerciseNoPlane;
     }
     if (value === null) {
       return words.exerciseNoDivide;
@@ -187,16 +198,19 @@ export function startExercise(live) {
     return formatNumber(value, { single: false, digits: 6, decimal: words.liveDecimal, minus: '−' });
   }
 
-  // A list in the reader's words: "a, b and c" (or "a, b or c").
+  // A list of names in the reader's words: "a, b and c" (or "a, b or c").
   function listSaid(items, last) {
     if (items.length < 2) {
       return items.join('');
     }
-    return items.slice(0, -1).join(words.liveListSeparator) + (last || words.exerciseAnd) + items[items.length - 1];
+    return (
+      items.slice(0, -1).join(words.exerciseNamesSeparator) + (last || words.exerciseAnd) + items[items.length - 1]
+    );
   }
 
-  // Clip planes by their tests: "x ≥ −w (the left plane) or …".
-  function planesSaid(planes) {
+  // Clip planes by their tests: those that cut, "x ≥ −w (the left plane)
+  // and …"; those a picture fails, or may fail, with "or".
+  function planesSaid(planes, last) {
     if (!planes.length) {
       return words.exerciseNone;
     }
@@ -204,7 +218,7 @@ export function startExercise(live) {
       planes.map(function (plane) {
         return live.planesSaid([plane]);
       }),
-      words.exerciseOr
+      last || words.exerciseOr
     );
   }
 
@@ -213,7 +227,7 @@ export function startExercise(live) {
       return value ? words.exerciseYes : words.exerciseNo;
     }
     if (condition && condition.scene === 'cut') {
-      return planesSaid(value);
+      return planesSaid(value, words.exerciseAnd);
     }
     if (Array.isArray(value)) {
       return (

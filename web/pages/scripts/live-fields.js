@@ -76,11 +76,11 @@ export function liveFields(panel, sites, words) {
   }
 
   // The reader's number for an input, from whatever set it; the program
-  // hears of it at once. A delay is an unsigned int of milliseconds: a
-  // number with a fraction is converted as C++ converts it, toward zero,
-  // and said; one C++ cannot convert (below 0, or beyond the type) is said,
-  // with what the page gives instead; and one longer than a browser's timer
-  // waits is held to that, and said.
+  // hears of it at once. A delay is an unsigned int of milliseconds: the
+  // number, as the source then writes it, is converted as C++ converts it
+  // (numbers.js's asUnsigned), and what the conversion did is said, as is
+  // what the page gives where C++ gives nothing; one longer than a
+  // browser's timer waits is held to that, and said.
   function set(index, value, fromField) {
     changes += 1;
     const input = inputs[index];
@@ -89,10 +89,14 @@ export function liveFields(panel, sites, words) {
       const typed = value;
       const unsigned = asUnsigned(typed);
       value = Math.min(unsigned.value, longestDelay);
-      if (!unsigned.converted) {
-        said.push(say(words.liveNoConversion, { name: input.label, text: saidText(typed), value: saidText(value) }));
-      } else if (unsigned.value !== typed) {
-        said.push(say(words.liveFractionDropped, { name: input.label, text: saidText(typed), value: saidText(value) }));
+      const told = {
+        wrapped: words.liveWrapped,
+        truncated: unsigned.value === typed ? null : words.liveFractionDropped,
+        undefined: words.liveNoConversion,
+        tooLarge: words.liveTooLarge,
+      }[unsigned.how];
+      if (told) {
+        said.push(say(told, { name: input.label, text: saidText(typed), value: saidText(unsigned.value) }));
       }
       if (unsigned.value > longestDelay) {
         said.push(say(words.liveCutToLimit, { name: input.label, limit: saidText(longestDelay) }));

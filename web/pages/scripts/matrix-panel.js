@@ -30,6 +30,7 @@ export function matrixPanel(panel, words, reports) {
     perspectiveNoAngle: words.livePerspectiveNoAngle,
     perspectiveTurned: words.livePerspectiveTurned,
     perspectiveNearBehind: words.livePerspectiveNearBehind,
+    perspectiveTurns: words.livePerspectiveTurns,
   };
 
   // The arguments the call on a line was last made with.

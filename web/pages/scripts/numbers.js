@@ -68,16 +68,33 @@ export function parseNumber(text) {
   return Number.isFinite(value) ? value : null;
 }
 
-// What C++ makes of a double given to a parameter of an unsigned integer
-// type (live-arguments.h's live::argument): the fraction dropped, toward
-// zero, so that 30.6 is 30 and −0.5 is 0. A double whose whole part the
-// type cannot hold (below 0, or above its highest) has no conversion: C++
-// leaves the result undefined. The page then gives the nearest value the
-// type holds, and says that C++ would not (converted: false).
-export function asUnsigned(value, highest = 4294967295) {
+// What C++ makes of a number given to an unsigned int (live-arguments.h's
+// live::argument), written as the source then shows it: how it was
+// converted (how), and to what (value).
+//  - A whole number is an integer literal (the source writes it with no
+//    point or exponent), converted modulo 2³², exactly: −30 is 4294967266
+//    and 4294967326 is 30 (how: 'same' where it was in range, 'wrapped'
+//    where not). One that no integer type holds (past 2⁶³ − 1) is no
+//    literal C++ compiles ('tooLarge').
+//  - Any other is a floating literal: its fraction is dropped, toward zero,
+//    so that 30.6 is 30 and −0.5 is 0 ('truncated'); one whose whole part
+//    the type cannot hold has no conversion, and C++ leaves the result
+//    undefined ('undefined').
+// Where C++ gives nothing, the page gives the nearest value the type holds.
+export function asUnsigned(value, bits = 32) {
+  const modulus = 2n ** BigInt(bits);
+  const highest = Number(modulus - 1n);
+  if (Number.isInteger(value) && !/e/i.test(String(value))) {
+    const whole = BigInt(value);
+    if (whole > 2n ** 63n - 1n || whole < -(2n ** 63n - 1n)) {
+      return { value: whole < 0n ? 0 : highest, how: 'tooLarge' };
+    }
+    const wrapped = Number(((whole % modulus) + modulus) % modulus);
+    return { value: wrapped, how: wrapped === value ? 'same' : 'wrapped' };
+  }
   const whole = Math.trunc(value) + 0; // (+ 0: never −0)
   if (whole < 0 || whole > highest) {
-    return { value: whole < 0 ? 0 : highest, converted: false };
+    return { value: whole < 0 ? 0 : highest, how: 'undefined' };
   }
-  return { value: whole, converted: true };
+  return { value: whole, how: 'truncated' };
 }

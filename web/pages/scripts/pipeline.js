@@ -222,6 +222,11 @@ export function degenerate(call, given) {
     if (near <= 0) {
       return 'perspectiveNearBehind';
     }
+    // (Past a whole turn, or below 0°, it is the angle a whole number of
+    // turns away: the same matrix, but for rounding.)
+    if (fovy < 0 || fovy > 360) {
+      return 'perspectiveTurns';
+    }
   }
   return null;
 }
