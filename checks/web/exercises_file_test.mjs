@@ -139,6 +139,38 @@ describe("the exercises' file", () => {
       /tried has no right answer at another window size/,
     ],
     [
+      'a tolerance found only inside another number',
+      (e, data) => {
+        const lens = data.exercises.find((each) => each.name === 'wider-lens-same-size');
+        lens.en.task = lens.en.task.replace(', within 1 unit', '');
+      },
+      /"wider-lens-same-size": en: the task does not say the tolerance 1 of \{"volume":"heightAtOrigin"/,
+    ],
+    [
+      'a size where nothing counts in pixels',
+      (e) => {
+        e.size = [450, 450];
+        e.en.task += ' In this 450 × 450 window.';
+        e['pt-BR'].task += ' Nesta janela de 450 × 450.';
+      },
+      /size: no condition counts in the window's pixels/,
+    ],
+    [
+      'a window size no button gives',
+      (e) => (e.tried.find((tried) => tried.size).size = [500, 500]),
+      /tried at 500 × 500: the size buttons give 450 × 450, 900 × 450, 450 × 900/,
+    ],
+    [
+      'a number tried that the program lacks',
+      (e) => (e.tried[0].try.glScalef = 2),
+      /glScalef: gableshift's live source has no such number/,
+    ],
+    [
+      'a plane the clipper has not',
+      (e) => e.right.push({ scene: 'cut', is: ['middle'] }),
+      /the clip planes are left, right, bottom, top, near, far/,
+    ],
+    [
       'a kind of answer the tests do not know',
       (e) => (e.tried[0].is = 'nearly'),
       /tried\/0\/is: must be equal to one of the allowed values/,

@@ -153,7 +153,12 @@ TEST_P(EachExercise, TakesEveryRightAnswerAndRefusesEachWrongOneSayingWhy)
         for (const std::string& named : tried.mentions) {
             EXPECT_TRUE(contains(result, named)) << "expected it to say “" << named << "”; the page says: " << result;
         }
-        if (tried.kind == "cut" && tried.says.empty()) {
+        if (tried.kind != "changes") {
+            // (Refused, where it is, for what it did: not for a number
+            // the page thinks was changed.)
+            EXPECT_NE(result.rfind(phraseStart(said["exerciseChangesOnly"]), 0), 0u) << "the page says: " << result;
+        }
+        if (tried.kind == "cut") {
             // The clipper's cut is said, unless the exercise foresees it.
             const bool foreseen = std::any_of(each.tries.begin(), each.tries.end(), [&](const ExerciseTry& other) {
                 return !other.says.empty() && result.rfind(other.says, 0) == 0;
@@ -162,7 +167,7 @@ TEST_P(EachExercise, TakesEveryRightAnswerAndRefusesEachWrongOneSayingWhy)
                                  contains(result, phraseStart(said["exerciseCutOnly"]));
             EXPECT_TRUE(foreseen || cutSaid) << "the cut is not said; the page says: " << result;
         }
-        for (const std::string never : {"NaN", "Infinity", "undefined", "null", "{", "}"}) {
+        for (const std::string never : {"NaN", "Infinity", "∞", "undefined", "null", "{", "}"}) {
             EXPECT_FALSE(contains(result, never)) << "the page says: " << result;
         }
     }
@@ -205,6 +210,29 @@ TEST_F(LiveSourceOnce, WhatCheckAsksIsListedUnderTheTask)
         EXPECT_TRUE(contains(pedidos, part)) << "expected “" << part << "”; the page lists: " << pedidos;
     }
     expectNoPageErrors();
+}
+
+// A number the program takes only when it next makes its call is not
+// judged before it has: a delay, at the next step of the turn, which the
+// last delay given may put far off.
+TEST_F(LiveSourceOnce, ANumberTheProgramHasNotTakenYetIsNotJudged)
+{
+    open("en/programs/spinwire.html?exercise=faster-turn");
+    ASSERT_TRUE(theExerciseHasCome());
+    type("passoMs", "100000", false);
+    stage.advance(kStepMs);  // (the step that arms the timer for 100 s)
+    type("passoMs", "30", false);
+    stage.advance(kMomentMs);
+    stage.press("#exercise-check");
+    EXPECT_EQ(stage.ask({{"do", "attribute"}, {"selector", "#exercise-result"}, {"name", "data-verdict"}})["value"],
+              "not-ready");
+    EXPECT_EQ(text("#exercise-result"),
+              "The program has not used the passoMs you gave it yet: it still has 100000, and takes the new one only "
+              "when it next makes that call. Check again once it has.");
+    // A hundred seconds on, it has.
+    stage.advance(100000);
+    stage.press("#exercise-check");
+    EXPECT_EQ(text("#exercise-result"), "Right: the program draws what the exercise asks for.");
 }
 
 // A program that has ended is not judged: Check says to start it again.

@@ -268,8 +268,10 @@ TEST_F(LiveSource, ADelayIsConvertedAsCppConvertsItAndWhatCppCannotIsSaid)
          {"C++ converts the integer −30 to it modulo 2³², which gives 4294967266.",
           "the value was held to 2147483647"}},
         {"1e12", "2147483647", {"the integer 1000000000000 to it modulo 2³², which gives 3567587328."}},
-        {"1e19", "2147483647", {"C++ has no integer type that holds 10000000000000000000"}},
-        {"1e21", "2147483647", {"no conversion of 1e+21"}},
+        {"1e19", "2147483647", {"none of them holds 10000000000000000000: C++ refuses the program"}},
+        {"1e21",
+         "2147483647",
+         {"no conversion of 1e+21 to it (the result is undefined), so the page gives the program 2147483647"}},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE("passoMs typed as " + each.typed);

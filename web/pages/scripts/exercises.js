@@ -88,9 +88,13 @@ export function startExercise(live) {
     }
     var last = picture[picture.length - 1];
     if (condition.volume === 'heightAtOrigin') {
-      // (At the depth of the world's origin, which the camera looks at.)
+      // (At the depth of the world's origin, which the camera looks at; a
+      // volume has no height behind the camera.)
       var origin = live.vertex('0,0,0');
-      return origin ? heightAt(last.projection, -origin.eye[2]) : undefined;
+      if (!origin) {
+        return undefined;
+      }
+      return -origin.eye[2] > 0 ? heightAt(last.projection, -origin.eye[2]) : null;
     }
     if ('volume' in condition) {
       return volumeOf(last.projection)[condition.volume];
@@ -125,6 +129,9 @@ export function startExercise(live) {
     if ('camera' in condition && value === null) {
       return words.exerciseNoCamera;
     }
+    if (condition.volume === 'heightAtOrigin' && value === null) {
+      return words.exerciseOriginBehind;
+    }
     if ('volume' in condition && !isNumber(value)) {
       return words.exerciseNoPlane;
     }
@@ -143,7 +150,8 @@ export function startExercise(live) {
   // list (null: any), and "not" turns it round. The planes that cut are
   // names, compared as a set.
   function meets(value, condition) {
-    if (value === undefined || value === null) {
+    // (Where there is no number, nothing is met, not even a "not".)
+    if (value === undefined || noNumberWhy(condition, value)) {
       return false;
     }
     var each = function (wanted, test) {
@@ -277,10 +285,10 @@ export function startExercise(live) {
     var vertex = condition.vertex
       ? condition.vertex.split(',').map(Number).map(number).join(words.liveListSeparator)
       : '';
-    var detail = condition.at || condition.camera || condition.volume || condition.scene;
-    if (kind === 'scene' && condition.at === 'ndc') {
-      detail = condition.scene + 'Ndc';
-    }
+    var detail =
+      kind === 'scene'
+        ? condition.scene + (condition.at === 'ndc' && condition.scene !== 'cut' ? 'Ndc' : '')
+        : condition.at || condition.camera || condition.volume;
     return say(typeof phrase === 'string' ? phrase : phrase[detail], {
       vertex: vertex,
       name: condition.argument ? labelOf(condition.argument) : '',
@@ -356,6 +364,14 @@ export function startExercise(live) {
 
   // --- the check --------------------------------------------------------------
 
+  // The number a field holds now, as the program is to have it.
+  function numberNow(name) {
+    var input = live.numbers().find(function (each) {
+      return each.name === name;
+    });
+    return input && input.value;
+  }
+
   function changedTooMuch() {
     if (anyNumber) {
       return [];
@@ -377,18 +393,36 @@ export function startExercise(live) {
     if (programOver()) {
       return { verdict: 'ended', text: say(words.exerciseEnded, { again: words.startAgain }) };
     }
-    var drawnIn = picture.length && picture[picture.length - 1].viewport;
-    if (exercise.size && drawnIn && (drawnIn[2] !== exercise.size[0] || drawnIn[3] !== exercise.size[1])) {
+    // Judged on a picture drawn after the last change, of numbers or of
+    // the window's size.
+    var canvas = document.getElementById('canvas');
+    var drawnIn = picture.length ? picture[picture.length - 1].viewport : null;
+    var missing = exercise.right.some(function (condition) {
+      return measure(condition) === undefined;
+    });
+    var resized = drawnIn && canvas && (drawnIn[2] !== canvas.width || drawnIn[3] !== canvas.height);
+    if (!live.settled() || missing || !drawnIn || resized) {
+      return { verdict: 'not-ready', text: words.exerciseNotReady };
+    }
+    // A number the program takes only when it next makes its call (a
+    // delay, at the next step of the turn) is judged once it has.
+    var waiting = exercise.right.find(function (condition) {
+      return 'argument' in condition && measure(condition) !== numberNow(condition.argument);
+    });
+    if (waiting) {
+      return {
+        verdict: 'not-ready',
+        text: say(words.exerciseNotHeardYet, {
+          name: labelOf(waiting.argument),
+          had: text(measure(waiting)),
+        }),
+      };
+    }
+    if (exercise.size && (drawnIn[2] !== exercise.size[0] || drawnIn[3] !== exercise.size[1])) {
       return {
         verdict: 'resize',
         text: say(words.exerciseSize, { width: exercise.size[0], height: exercise.size[1] }),
       };
-    }
-    var missing = exercise.right.some(function (condition) {
-      return measure(condition) === undefined;
-    });
-    if (!live.settled() || missing || !picture.length) {
-      return { verdict: 'not-ready', text: words.exerciseNotReady };
     }
     var changed = changedTooMuch();
     if (changed.length) {

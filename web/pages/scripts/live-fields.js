@@ -91,12 +91,15 @@ export function liveFields(panel, sites, words) {
       value = Math.min(unsigned.value, longestDelay);
       const told = {
         wrapped: words.liveWrapped,
-        truncated: unsigned.value === typed ? null : words.liveFractionDropped,
+        truncated: words.liveFractionDropped,
         undefined: words.liveNoConversion,
         tooLarge: words.liveTooLarge,
       }[unsigned.how];
+      // (Where C++ converts, what it gives; where it does not, what the
+      // page gives the program.)
+      const given = unsigned.how === 'wrapped' || unsigned.how === 'truncated' ? unsigned.value : value;
       if (told) {
-        said.push(say(told, { name: input.label, text: saidText(typed), value: saidText(unsigned.value) }));
+        said.push(say(told, { name: input.label, text: saidText(typed), value: saidText(given) }));
       }
       if (unsigned.value > longestDelay) {
         said.push(say(words.liveCutToLimit, { name: input.label, limit: saidText(longestDelay) }));

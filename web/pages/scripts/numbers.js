@@ -74,8 +74,8 @@ export function parseNumber(text) {
 //  - A whole number is an integer literal (the source writes it with no
 //    point or exponent), converted modulo 2³², exactly: −30 is 4294967266
 //    and 4294967326 is 30 (how: 'same' where it was in range, 'wrapped'
-//    where not). One that no integer type holds (past 2⁶³ − 1) is no
-//    literal C++ compiles ('tooLarge').
+//    where not). Past 2⁶³ − 1 it is no literal C++ compiles: a decimal one
+//    with no suffix is an int, a long or a long long ('tooLarge').
 //  - Any other is a floating literal: its fraction is dropped, toward zero,
 //    so that 30.6 is 30 and −0.5 is 0 ('truncated'); one whose whole part
 //    the type cannot hold has no conversion, and C++ leaves the result

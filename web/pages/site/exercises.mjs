@@ -11,6 +11,8 @@ import { join } from 'node:path';
 import Ajv2020 from 'ajv/dist/2020.js';
 
 import { escapeHtml } from '../scripts/phrases.js';
+import { clipPlanes } from '../scripts/pipeline.js';
+import { windowSizes } from './program-page.mjs';
 import { asScriptJson, fill } from './template.mjs';
 
 // The exercises, checked against the schema and against the programs'
@@ -53,7 +55,12 @@ export function readExercises(project, { programs, sitesOf }) {
       fault('each exercise needs a name of its own');
     }
     names.add(exercise.name);
-    for (const numbers of [exercise.start, exercise.answer, ...exercise.wrong.map((wrong) => wrong.try)]) {
+    for (const numbers of [
+      exercise.start,
+      exercise.answer,
+      ...exercise.wrong.map((wrong) => wrong.try),
+      ...exercise.tried.map((tried) => tried.try),
+    ]) {
       for (const name of Object.keys(numbers || {})) {
         if (!inputNames[exercise.program].includes(name)) {
           fault(
@@ -76,6 +83,16 @@ export function readExercises(project, { programs, sitesOf }) {
       if (countsInPixels(condition) && !exercise.size) {
         fault(`${said}: a condition in the window's pixels needs the exercise's size`);
       }
+      if (
+        condition.scene === 'cut' &&
+        'is' in condition &&
+        !condition.is.every((plane) => clipPlanes.includes(plane))
+      ) {
+        fault(`${said}: the clip planes are ${clipPlanes.join(', ')}`);
+      }
+    }
+    if (exercise.size && ![...exercise.right, ...exercise.wrong.flatMap((wrong) => wrong.when)].some(countsInPixels)) {
+      fault("size: no condition counts in the window's pixels, and the exercise holds at any size");
     }
     holdsWhatItAsks(exercise, sitesOf[exercise.program].inputs, fault);
   }
@@ -147,7 +164,9 @@ function holdsWhatItAsks(exercise, inputs, fault) {
     const decimal = language === 'en' ? '.' : ',';
     for (const condition of exercise.right) {
       const within = 'within' in condition && String(condition.within).replace('.', decimal);
-      if (within && !task.includes(within)) {
+      // (The number itself, not a part of another: 1 is not in 0.01.)
+      const said = within && new RegExp(`(^|[^\\d.,])${within.replace('.', '\\.')}(?![\\d]|[.,]\\d)`);
+      if (within && !said.test(task)) {
         fault(`${language}: the task does not say the tolerance ${within} of ${JSON.stringify(condition)}`);
       }
     }
@@ -168,6 +187,13 @@ function holdsWhatItAsks(exercise, inputs, fault) {
   }
   if (exercise.size && exercise.tried.some((tried) => tried.size)) {
     fault("tried gives a window size, but the exercise's is fixed (size)");
+  }
+  for (const tried of exercise.tried.filter((each) => each.size)) {
+    if (!windowSizes.some(([width, height]) => width === tried.size[0] && height === tried.size[1])) {
+      fault(
+        `tried at ${tried.size.join(' × ')}: the size buttons give ${windowSizes.map((size) => size.join(' × ')).join(', ')}`
+      );
+    }
   }
 }
 
@@ -195,6 +221,7 @@ export function exerciseSection({ words, exercises }, language, program, chapter
         name: exercise.name,
         size: exercise.size || null,
         changes: exercise.changes,
+        start: exercise.start || {},
         mayCut: exercise.mayCut,
         title: exercise[language].title,
         task: exercise[language].task,

@@ -25,6 +25,14 @@ const scriptWordKeys = [
 // course: as notesPages has it; pages: notesPages' head and languageLink;
 // pageStyle: the page's own style, which it carries; startModules: the
 // files of assets/ that the page's script runs from its start.
+// The window's sizes a program's page has buttons for, in pixels: the
+// program's own first, then as wide again, then as tall again.
+export const windowSizes = [
+  [450, 450],
+  [900, 450],
+  [450, 900],
+];
+
 export function programPages(course, { head, languageLink }, pageStyle, startModules) {
   const { project, languages, words } = course;
   for (const language of languages) {
@@ -92,11 +100,7 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
 
   function programPage(language, program, description, live = null, exercise = null) {
     const w = words[language];
-    const sizes = [
-      [450, 450],
-      [900, 450],
-      [450, 900],
-    ]
+    const sizes = windowSizes
       .map(
         ([width, height]) =>
           `<button type="button" data-width="${width}" data-height="${height}">${say(w.sizeButton, { width, height })}</button>`
