@@ -256,6 +256,7 @@ describe('a picture clipped', () => {
     close([piece.from, piece.to], [0.25, 0.75], 'the part inside');
     close([clipped.outsideShare], [0.5], 'the share outside');
     close([clipped.bounds.left, clipped.bounds.right, clipped.bounds.bottom], [0, 100, 50], 'the bounds');
+    close([clipped.ndcBounds.left, clipped.ndcBounds.right, clipped.ndcBounds.bottom], [-1, 1, 0], 'in NDC');
   });
 
   it('a line wholly beyond a plane is rejected by it, and a line on it is kept', () => {

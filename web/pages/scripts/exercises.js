@@ -103,15 +103,11 @@ export function startExercise(live) {
     if (condition.scene === 'cut') {
       return clipped.cutBy;
     }
-    var bound = clipped.bounds[condition.scene];
-    if (condition.at !== 'ndc') {
-      return bound;
-    }
-    // Window coordinates back to NDC: −1 at the viewport's one edge, 1 at
-    // its other.
-    var view = clipped.viewport;
-    var across = condition.scene === 'left' || condition.scene === 'right';
-    return across ? (2 * (bound - view[0])) / view[2] - 1 : (2 * (bound - view[1])) / view[3] - 1;
+    return (condition.at === 'ndc' ? clipped.ndcBounds : clipped.bounds)[condition.scene];
+  }
+
+  function isNumber(value) {
+    return typeof value === 'number' && Number.isFinite(value);
   }
 
   // Why a measured value has no number to compare, or null where it has:
@@ -119,9 +115,6 @@ export function startExercise(live) {
   // that is no rotation makes no camera, a projection whose float depth
   // terms have rounded to ±1 puts its plane at no finite distance, a vertex
   // whose w is 0 has no window coordinates, and GL may hold ∞ or NaN.
-  function isNumber(value) {
-    return typeof value === 'number' && Number.isFinite(value);
-  }
   function noNumberWhy(condition, value) {
     if ('scene' in condition && condition.scene !== 'cut' && !isNumber(value)) {
       return words.exerciseNothingInside;
@@ -308,10 +301,14 @@ export function startExercise(live) {
   // The numbers this exercise lets change, by their names in the source,
   // said by their labels; every number of a call, as that call's numbers.
   var inputs = live.numbers();
-  function labelOf(name) {
-    var input = inputs.find(function (each) {
+  // The number of that name as the page holds it now: { label, value, ... }.
+  function inputNamed(name) {
+    return live.numbers().find(function (each) {
       return each.name === name;
     });
+  }
+  function labelOf(name) {
+    var input = inputNamed(name);
     return input ? input.label : name;
   }
   function allowedInWords(names) {
@@ -366,9 +363,7 @@ export function startExercise(live) {
 
   // The number a field holds now, as the program is to have it.
   function numberNow(name) {
-    var input = live.numbers().find(function (each) {
-      return each.name === name;
-    });
+    var input = inputNamed(name);
     return input && input.value;
   }
 

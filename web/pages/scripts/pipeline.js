@@ -340,7 +340,8 @@ export function edgesOf(primitive) {
 // clipper cuts it: from a to b in eye coordinates, with the part inside as
 // parameters from (0 at a) to (1 at b), and the planes that cut it. Also,
 // for the whole picture: the planes that cut anything, the share of its
-// length outside, and the window's bounds of what is inside. primitives:
+// length outside, and the bounds of what is inside, in the window and in
+// NDC (bounds, ndcBounds). primitives:
 // { mode, points, projection, viewport }, as the program drew them.
 export function clipPicture(primitives) {
   const pieces = [];
@@ -350,6 +351,7 @@ export function clipPicture(primitives) {
   let count = 0;
   let outsideCount = 0;
   const bounds = { left: Infinity, right: -Infinity, bottom: Infinity, top: -Infinity };
+  const ndcBounds = { ...bounds };
   for (const primitive of primitives) {
     const { projection, viewport: view } = primitive;
     for (const [a, b] of edgesOf(primitive)) {
@@ -399,12 +401,9 @@ export function clipPicture(primitives) {
       if (to > from) {
         for (const t of [from, to]) {
           const c = [0, 1, 2, 3].map((j) => ca[j] + (cb[j] - ca[j]) * t);
-          const x = view[0] + ((c[0] / c[3] + 1) / 2) * view[2];
-          const y = view[1] + ((c[1] / c[3] + 1) / 2) * view[3];
-          bounds.left = Math.min(bounds.left, x);
-          bounds.right = Math.max(bounds.right, x);
-          bounds.bottom = Math.min(bounds.bottom, y);
-          bounds.top = Math.max(bounds.top, y);
+          const ndc = [c[0] / c[3], c[1] / c[3]];
+          stretch(ndcBounds, ndc);
+          stretch(bounds, [view[0] + ((ndc[0] + 1) / 2) * view[2], view[1] + ((ndc[1] + 1) / 2) * view[3]]);
         }
       }
       pieces.push({ a, b, from, to, cutBy: planes });
@@ -417,8 +416,17 @@ export function clipPicture(primitives) {
     // camera that takes every point to the eye, by count.)
     outsideShare: length ? outside / length : count ? outsideCount / count : 0,
     bounds,
+    ndcBounds,
     viewport: primitives.length ? primitives[primitives.length - 1].viewport : null,
   };
+}
+
+// Bounds stretched to take in a point [x, y].
+function stretch(bounds, [x, y]) {
+  bounds.left = Math.min(bounds.left, x);
+  bounds.right = Math.max(bounds.right, x);
+  bounds.bottom = Math.min(bounds.bottom, y);
+  bounds.top = Math.max(bounds.top, y);
 }
 
 // --- the view volume -----------------------------------------------------------
