@@ -3,8 +3,9 @@
 # that need it, so that neither can drift from the page's own reading:
 #
 #   live_calls_wrappers(OUTPUT): for the browser build, a macro for each
-#   call that passes its live arguments through the page, and tells it of
-#   the matrix after the call or of the drawing before it (the helpers
+#   call that tells the page its line, passes its live arguments through
+#   the page, and tells it of the matrix after the call or of the drawing
+#   before it (the helpers
 #   these expand to are web/toolkit/live-arguments.h's);
 #
 #   live_calls_matrix_calls(OUTPUT): for the desktop's reporter of matrices
@@ -76,7 +77,7 @@ function(live_calls_write kind output)
       elseif(call_draws)
         set(call "LIVE_DRAW_(${call})")
       endif()
-      string(APPEND text "#define ${call_name}(${names}) ${call}\n")
+      string(APPEND text "#define ${call_name}(${names}) LIVE_AT_(${call})\n")
     elseif(call_matrix)
       list(JOIN declared ", " declared)
       list(JOIN call_types ", " types)

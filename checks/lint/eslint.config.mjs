@@ -18,6 +18,7 @@ const emscriptenRuntime = {
   GL: 'readonly',
   GLImmediate: 'readonly',
   GLctx: 'readonly',
+  HEAPF64: 'readonly',
   GLUT: 'readonly',
   Browser: 'readonly',
   UTF8ToString: 'readonly',
@@ -43,6 +44,16 @@ const toolkitOwn = {
   glClearUnwatched: 'readonly',
   liveSceneVertices: 'readonly',
   liveSceneVertex: 'readonly',
+  liveFrame: 'readonly',
+  glMultMatrixdUnkept: 'readonly',
+  glMatrixModeUnkept: 'readonly',
+  glLoadIdentityUnkept: 'readonly',
+  glPushMatrixUnkept: 'readonly',
+  glPopMatrixUnkept: 'readonly',
+  glTranslatefUnkept: 'readonly',
+  glRotatefUnkept: 'readonly',
+  glScalefUnkept: 'readonly',
+  live_afterUnkept: 'readonly',
 };
 
 export default [

@@ -50,9 +50,34 @@ extern "C" void live_after(int line);
 // it, and takes the matrices and the viewport that it is drawn with.
 extern "C" void live_draw(int line);
 
+// Before each call of the table, the page hears its line: the calls GL
+// and GLU make inside it (gluLookAt's, the teapot's) are that line's too.
+extern "C" void live_at(int line);
+
+// The display callback, between two words to the page: while it runs, the
+// page may keep the frame's calls and make them in the reader's order
+// once it returns (web/toolkit/live-order.js). A page that orders nothing
+// lets each call be made as the program makes it.
+extern "C" void live_frame(int begins);
+
+namespace live {
+
+template <void (*display)()>
+void displayed()
+{
+    live_frame(1);
+    display();
+    live_frame(0);
+}
+
+}  // namespace live
+
+#define glutDisplayFunc(display) glutDisplayFunc(live::displayed<display>)
+
 // A function-like macro does not expand inside its own expansion, so each
 // of these still calls the function of the same name. Each is one
 // expression, so that it stands wherever the call stood.
+#define LIVE_AT_(call) (live_at(__LINE__), call)
 #define LIVE_ARGUMENT_(type, position, value) live::argument<type>(__LINE__, position, value)
 #define LIVE_AFTER_(call) (call, live_after(__LINE__))
 #define LIVE_DRAW_(call) (live_draw(__LINE__), call)
@@ -60,5 +85,5 @@ extern "C" void live_draw(int line);
 // Each call of live-calls.json, as one of those (written from the table by
 // cmake/live-calls.cmake): glTranslatef, for example, is
 //
-//     #define glTranslatef(x, y, z) LIVE_AFTER_(glTranslatef(LIVE_ARGUMENT_(GLfloat, 0, x), ...))
+//     #define glTranslatef(x, y, z) LIVE_AT_(LIVE_AFTER_(glTranslatef(LIVE_ARGUMENT_(GLfloat, 0, x), ...)))
 #include "live-calls.h"

@@ -301,7 +301,7 @@ const requests = {
     languages = null,
     reuse = false,
   }) {
-    if (!/^([\w-]+\/)*[\w.-]+\.html(\?[\w.,=&%@-]*)?(#[\w-]+)?$/.test(name) || name.includes('..')) {
+    if (!/^([\w-]+\/)*[\w.-]+\.html(\?[\w.,=&%@~();-]*)?(#[\w-]+)?$/.test(name) || name.includes('..')) {
       throw new Error(`not a page of the site: ${name}`);
     }
     conditions = { clock, network, missing, holdPrograms, languages };

@@ -394,6 +394,21 @@
     hasFocus: function () {
       return document.hasFocus();
     },
+    // Gives an element the keyboard, as Tab would reach it; and whether
+    // the element with the keyboard is the one a selector picks.
+    focus: function (selector) {
+      find(selector).focus();
+      return true;
+    },
+    focusIs: function (selector) {
+      return document.activeElement === find(selector);
+    },
+    // Makes the program draw again, at the size it has, as the page does
+    // after a change (the frames a test counts).
+    redraw: function () {
+      window.Module._glutReshapeWindow(window.Module.canvas.width, window.Module.canvas.height);
+      return true;
+    },
     // The view from outside, through what it gives the tests
     // (window.outsideView, outside-view.js): whether it has drawn, where a
     // point of the program's eye coordinates falls on its canvas (in CSS

@@ -38,7 +38,7 @@ export function liveFields(panel, sites, words) {
   });
   const listeners = [];
   let changes = 0; // how many times the reader has changed a number
-  let addressExtra = () => [];
+  const addressExtras = []; // what else the address keeps: each gives name=value parts
 
   // A number as the source and the address have it: as typed, with a point.
   const sourceText = (value) => formatNumber(value, { single: false });
@@ -54,7 +54,7 @@ export function liveFields(panel, sites, words) {
         parts.push(encodeURIComponent(input.name) + '=' + encodeURIComponent(sourceText(valueOf(index))));
       }
     });
-    parts.push(...addressExtra());
+    addressExtras.forEach((extra) => parts.push(...extra()));
     const exercise = new URLSearchParams(window.location.search).get('exercise');
     if (exercise) {
       parts.unshift('exercise=' + encodeURIComponent(exercise));
@@ -236,6 +236,7 @@ export function liveFields(panel, sites, words) {
       fields[index].focus();
     });
   });
+  const resetListeners = [];
   document.getElementById('live-reset-all').addEventListener('click', () => {
     inputs.forEach((input, index) => {
       if (valueOf(index) !== input.original) {
@@ -243,6 +244,7 @@ export function liveFields(panel, sites, words) {
       }
     });
     sayProblem('');
+    resetListeners.forEach((listener) => listener());
   });
 
   return {
@@ -276,9 +278,21 @@ export function liveFields(panel, sites, words) {
     onChange(listener) {
       listeners.push(listener);
     },
-    // What else the address keeps (the vertex followed), as name=value.
+    // What else the address keeps (the vertex followed, the calls' order),
+    // as name=value.
     keepInAddress(extra) {
-      addressExtra = extra;
+      addressExtras.push(extra);
+    },
+    // A change the reader made to the program other than a number's (the
+    // order of its calls): counted as a number's is, and told the same way.
+    changed() {
+      changes += 1;
+      saveInAddress();
+      listeners.forEach((listener) => listener());
+    },
+    // "Put back everything": what else the page is to put back.
+    onResetAll(listener) {
+      resetListeners.push(listener);
     },
     saveInAddress,
     sayProblem,

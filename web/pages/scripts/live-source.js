@@ -6,12 +6,14 @@
 // notes the value the program had, shows it where the argument is no
 // number, and answers with the reader's number where there is one.
 //
-// This joins the parts: the fields and the address (live-fields.js), what
-// the program reports (program-reports.js), the matrix after a call
+// This joins the parts: the fields and the address (live-fields.js), the
+// order of the display callback's calls (live-order.js), what the program
+// reports (program-reports.js), the matrix after a call
 // (matrix-panel.js) and one vertex through the pipeline (vertex-panel.js).
 // It gives `live` to the program's page, the view from outside and the
 // exercises; null on a page with no live source.
 import { liveFields } from './live-fields.js';
+import { liveOrder } from './live-order.js';
 import { matrixPanel } from './matrix-panel.js';
 import { formatNumber, parseNumber } from './numbers.js';
 import { say } from './phrases.js';
@@ -26,6 +28,7 @@ function startLiveSource(panel) {
   const matrices = matrixPanel(panel, words, reports);
   const vertices = vertexPanel(panel, sites, words, reports, { onFollow: () => fields.saveInAddress() });
   fields.keepInAddress(vertices.inAddress);
+  const order = liveOrder(panel, sites, words, fields, reports);
 
   // The values the program had, shown once the calls of the frame, or of
   // the reshape, that made them are over. A field whose call the program
@@ -56,6 +59,10 @@ function startLiveSource(panel) {
     if (name === 'exercise') {
       return; // (the exercise's own script reads it)
     }
+    if (order && name === order.name) {
+      order.fromAddress(text);
+      return;
+    }
     if (name === 'vertex') {
       if (!vertices.followNamed(text)) {
         unknown.push(name + '=' + text);
@@ -82,6 +89,11 @@ function startLiveSource(panel) {
     argument: reports.argument,
     after: reports.after,
     draw: reports.draw,
+    // The frame's calls in the reader's order (Module.liveOrder), while it
+    // is changed, and what GL reports of them (Module.liveError).
+    ordered: () => Boolean(order && order.changed()),
+    frameSteps: () => (order ? order.steps() : null),
+    orderError: order ? order.error : undefined,
     // For the program's page: a click on the picture, and the reader's
     // changes, after which the program is to redraw.
     pick: vertices.pick,

@@ -347,6 +347,11 @@ function startProgramPage() {
     liveArgument: live ? live.argument : undefined,
     liveAfter: live ? live.after : undefined,
     liveDraw: live ? live.draw : undefined,
+    // (Asked at each frame: while the reader has changed nothing of the
+    // order, the program makes its calls as it makes them.)
+    liveOrdered: live ? live.ordered : undefined,
+    liveOrder: live ? live.frameSteps : undefined,
+    liveError: live ? live.orderError : undefined,
     instantiateWasm: function (imports, receive) {
       wasm
         .then(function (bytes) {

@@ -14,6 +14,7 @@ export function programReports(sites, fields) {
   const after = new Map(); // line: the matrix after the call there, as last made
   const drawn = new Map(); // line: what the vertex or shape there was last drawn with
   const callAt = new Map(sites.matrices.map((matrix) => [matrix.line, matrix.call]));
+  const added = new Set(); // the lines of the calls the reader added
   // The function each line is in (from the source), the pass in which the
   // program last made the call on it, and the last pass in which each
   // function made any of its calls: a call made in an earlier pass than
@@ -144,6 +145,13 @@ export function programReports(sites, fields) {
       heardAt(line);
       showSoon();
     },
+    // A call the reader added (live-order.js), heard at a line of its own.
+    addCall(line, call, inFunction) {
+      callAt.set(line, call);
+      functionOf.set(line, inFunction);
+      added.add(line);
+    },
+    isAdded: (line) => added.has(line),
     // The page's side.
     has: (key) => had.has(key),
     had: (key) => had.get(key),

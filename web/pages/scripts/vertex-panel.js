@@ -101,7 +101,8 @@ export function vertexPanel(panel, sites, words, reports, { onFollow }) {
       const through = stagesOf(made, object);
       rows.push([words.liveStageObject, ...row(through.object)]);
       through.steps.forEach((step) => {
-        rows.push([say(words.liveStageAfter, { call: step.call, line: step.line }), ...row(step.vertex)]);
+        const after = reports.isAdded(step.line) ? words.liveStageAfterAdded : words.liveStageAfter;
+        rows.push([say(after, { call: step.call, line: step.line }), ...row(step.vertex)]);
       });
       rows.push([words.liveStageEye, ...row(through.eye)]);
       rows.push([words.liveStageClip, ...row(through.clip)]);

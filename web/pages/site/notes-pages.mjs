@@ -7,6 +7,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 
+import { displayUnits, orderOf } from '../live-order.mjs';
 import { findLiveSites } from '../live-source.mjs';
 import { escapeHtml, say, sayWithCode } from '../scripts/phrases.js';
 import { exerciseList } from './exercises.mjs';
@@ -57,7 +58,7 @@ ${frame(program, sayWithCode(words[language].runsHere, { program }))}
 
   // An experiment whose change gives the program's calls other numbers and
   // nothing else is the program, live, with those numbers: the address of
-  // that page, or null.
+  // that page ({ address, order: false }), or null.
   function liveAddressOf({ name, program }) {
     const source = readFileSync(join(project, program, `${program}.cpp`), 'utf8');
     const changed = changedSource(name);
@@ -78,12 +79,16 @@ ${frame(program, sayWithCode(words[language].runsHere, { program }))}
       !before.every((input, i) => sameCalls(input, after[i])) ||
       withoutNumbers(source, sitesBefore) !== withoutNumbers(changed, sitesAfter)
     ) {
-      return null;
+      // Or one that moves, takes out or adds calls of the display
+      // callback, and nothing else: the program, live, in that order.
+      const order = orderOf(source, changed);
+      const { function: display } = displayUnits(source) || {};
+      return order ? { address: `programs/${program}.html?${display}=${order}`, order: true } : null;
     }
     const query = after
       .filter((input, i) => input.original !== before[i].original)
       .map((input) => `${input.name}=${input.original}`);
-    return query.length ? `programs/${program}.html?${query.join('&')}` : null;
+    return query.length ? { address: `programs/${program}.html?${query.join('&')}`, order: false } : null;
   }
 
   function experimentFrames(language, experiment) {
@@ -91,7 +96,7 @@ ${frame(program, sayWithCode(words[language].runsHere, { program }))}
     const w = words[language];
     const live = liveAddressOf(experiment);
     const tryLive = live
-      ? `<p class="try-live"><a href="${escapeHtml(live)}">${sayWithCode(w.tryLive, { program })}</a></p>\n`
+      ? `<p class="try-live"><a href="${escapeHtml(live.address)}">${sayWithCode(live.order ? w.tryLiveOrder : w.tryLive, { program })}</a></p>\n`
       : '';
     return `<div class="frames side-by-side">
 ${frame(program, sayWithCode(w.frameOriginal, { program }))}

@@ -7,6 +7,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { addableCalls, displayUnits, withUnits } from '../live-order.mjs';
 import { findLiveSites, liveSourceHtml } from '../live-source.mjs';
 import { escapeHtml, say, sayWithCode } from '../scripts/phrases.js';
 import { asScriptJson, fill } from './template.mjs';
@@ -48,6 +49,7 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
     const w = words[language];
     const source = readFileSync(join(project, program, `${program}.cpp`), 'utf8');
     const sites = findLiveSites(source);
+    const order = displayUnits(source);
     const forScript = {
       inputs: sites.inputs.map(({ name, label, original, text, step, keys, integer, scales }) => ({
         name,
@@ -62,6 +64,26 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
       values: sites.values.map(({ key, single }) => ({ key, single })),
       matrices: sites.matrices.map(({ call, line, function: inFunction }) => ({ call, line, function: inFunction })),
       draws: sites.draws.map(({ line, object, function: inFunction }) => ({ line, object, function: inFunction })),
+      order: order && {
+        function: order.function,
+        units: order.units.map(({ id, line, first, last, text, call, drawing, fixed }) => ({
+          id,
+          line,
+          first,
+          last,
+          text,
+          call,
+          drawing,
+          fixed,
+        })),
+        addable: addableCalls,
+        lineCount: source.split('\n').length,
+      },
+    };
+    // Each unit's handle: the way to move it, switch it off, or add after it.
+    const handle = (unit) => {
+      const label = say(w.orderHandle, { call: say(w.orderUnitName, { call: unit.call, line: unit.line }) });
+      return `<button type="button" class="handle" aria-expanded="false" aria-controls="live-order-tools" aria-label="${label}" title="${label}">⠿</button>`;
     };
     return {
       html: fill('live-source', {
@@ -71,10 +93,30 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
         matrixNone: w.liveMatrixNone,
         anotherPoint: w.liveAnotherPoint,
         stage: w.liveStage,
-        source: liveSourceHtml(source, sites, w, say),
+        source: withUnits(liveSourceHtml(source, sites, w, say), order, handle),
+        orderIntro: order ? say(w.orderIntro, { function: order.function }) : '',
+        orderTools: orderTools(w),
+        orderDiff: w.orderDiff,
       }),
       script: `<script type="application/json" id="live-sites">${asScriptJson(forScript)}</script>\n`,
     };
+  }
+
+  // A unit's tools, which its handle opens: one element, moved to the handle.
+  function orderTools(w) {
+    const choices = Object.keys(addableCalls)
+      .map((call) => `<option value="${call}">${call}</option>`)
+      .join('');
+    return (
+      `<span class="order-tools" id="live-order-tools" role="group" aria-label="${escapeHtml(w.orderTools)}" hidden>` +
+      `<button type="button" data-tool="up">${w.orderUp}</button>` +
+      `<button type="button" data-tool="down">${w.orderDown}</button>` +
+      `<button type="button" data-tool="off">${w.orderOff}</button>` +
+      `<button type="button" data-tool="back">${w.orderPutBack}</button>` +
+      `<label>${w.orderAddLabel} <select id="live-order-add-call">${choices}</select></label>` +
+      `<button type="button" data-tool="add">${w.orderAdd}</button>` +
+      `</span>`
+    );
   }
 
   // The scene from outside (outside-view.js, loaded when it is opened).

@@ -1,0 +1,303 @@
+// The order of the display callback's calls, live (live-order.js): moved,
+// switched off and added by keyboard, mouse, pen and finger, and from the
+// address; the program draws what the compiled experiments draw, pixel for
+// pixel; what GL reports is said at its frame; and everything is put back.
+#include "page_fixture.h"
+
+namespace webtest {
+namespace {
+
+// Gableshift's units, as the page numbers them: the statements of Desenha
+// in the source's order.
+constexpr int kBodyPush = 4;   // glPushMatrix, line 30
+constexpr int kDoorTurn = 8;   // glRotatef, line 46
+constexpr int kBodyPop = 12;   // glPopMatrix, line 76
+constexpr int kRoof = 13;      // glColor3f ... glEnd, lines 79 to 84
+constexpr int kRoofApex = 82;  // glVertex2f(0.0f, 17.0f)
+
+std::string handleOf(int unit)
+{
+    return ".unit[data-unit=\"" + std::to_string(unit) + "\"] > .handle";
+}
+
+class LiveOrder : public LiveSource {
+protected:
+    // Gives a unit's handle the keyboard, as Tab would.
+    void focusHandle(int unit) { focus(handleOf(unit)); }
+    void focus(const std::string& selector) { probe(stage, "focus", Json::array({selector})); }
+    bool focusIs(const std::string& selector) { return probe(stage, "focusIs", Json::array({selector})) == true; }
+    std::string said() { return text("#live-order-said"); }
+    std::string problem() { return text("#live-order-problem"); }
+    // The compiled experiment's first picture, at a size.
+    Image experiment(const std::string& name, int width = 450, int height = 450)
+    {
+        open("en/programs/" + name + ".html");
+        return width == 450 && height == 450 ? stage.picture() : resized(width, height);
+    }
+};
+
+// --- the experiments, live -------------------------------------------------
+
+struct OrderExperiment {
+    const char* name;
+    const char* order;  // what the experiment's "Try it live" gives Desenha
+    bool everySize;
+    friend void PrintTo(const OrderExperiment& each, std::ostream* out) { *out << each.name; }
+};
+
+class EachOrderExperiment : public LiveOrder, public ::testing::WithParamInterface<OrderExperiment> {};
+
+// The experiment's page offers the program, live, with its change made as
+// edits of the order, and the program draws there what the compiled
+// experiment draws, to the pixel.
+TEST_P(EachOrderExperiment, TryItLiveDrawsTheCompiledExperimentsPicture)
+{
+    const OrderExperiment& each = GetParam();
+    open("en/" + std::string(each.name) + ".html",
+         {"programs/gableshift.html", "programs/" + std::string(each.name) + ".html"});
+    const std::string link =
+        stage.ask({{"do", "attribute"}, {"selector", ".try-live a"}, {"name", "href"}})["value"].get<std::string>();
+    EXPECT_EQ(link, "programs/gableshift.html?Desenha=" + std::string(each.order));
+
+    std::vector<std::pair<int, int>> sizes{{450, 450}};
+    if (each.everySize) {
+        sizes.insert(sizes.end(), {{900, 450}, {450, 900}});
+    }
+    for (const auto& [width, height] : sizes) {
+        const Image compiled = experiment(each.name, width, height);
+        open("en/" + link);
+        const Image live = width == 450 && height == 450 ? stage.picture() : resized(width, height);
+        EXPECT_TRUE(live == compiled) << each.name << " at " << width << " x " << height << ": the live edit draws "
+                                      << keep(live, std::string(each.name) + "-live") << ", the compiled experiment "
+                                      << keep(compiled, std::string(each.name) + "-compiled");
+        EXPECT_EQ(problem(), "") << "with " << link;
+        expectNoPageErrors();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EachOrderExperiment,
+    ::testing::Values(OrderExperiment{"turn-first", "1,2,3,4,glRotatef(30;0;0;1),5,6,7,8,9,10,11,12,13,14", false},
+                      OrderExperiment{"door-about-its-centre",
+                                      "1,2,3,4,5,6,7,glTranslatef(0;-7.25;0),8,glTranslatef(0;7.25;0),9,10,11,12,13,14",
+                                      false},
+                      OrderExperiment{"push-without-pop", "1,2,3,4,5,6,7,8,9,10,11,~12,13,14", false},
+                      OrderExperiment{"projection-selected", "~1,2,3,4,5,6,7,8,9,10,11,12,13,14", true}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+// --- by keyboard -----------------------------------------------------------
+
+// A call added by keyboard alone, with its numbers typed, draws what the
+// compiled turn-first draws; the address keeps it, and opens it again.
+TEST_F(LiveOrder, ACallAddedByKeyboardDrawsTurnFirstAndTheAddressKeepsIt)
+{
+    const Image compiled = experiment("turn-first");
+    open(kGableshift.page);
+    const Image original = stage.picture();
+    focusHandle(kBodyPush);
+    stage.key("Enter");
+    EXPECT_TRUE(focusIs("#live-order-tools [data-tool=\"up\"]")) << "Enter on a handle does not open its tools";
+    // Move up, Move down, Switch off, Put it back, then the call to add.
+    for (int i = 0; i < 4; ++i) {
+        stage.key("Tab");
+    }
+    EXPECT_EQ(stage.focused()["what"], "#live-order-add-call");
+    stage.key("ArrowDown");  // glTranslatef, then glRotatef
+    stage.key("Tab");
+    stage.key("Enter");
+    EXPECT_TRUE(contains(said(), "glRotatef added, after glPushMatrix on line 30.")) << "the page said: " << said();
+    const std::string angle = ".unit.added input[aria-label=\"angle of the glRotatef you added\"]";
+    EXPECT_TRUE(focusIs(angle)) << "the added call's first number does not have the keyboard";
+    stage.ask({{"do", "type"}, {"selector", angle}, {"text", "30"}});
+    stage.advance(kFrameMs);
+    const Image live = stage.picture();
+    EXPECT_TRUE(live == compiled) << "the added turn draws " << keep(live, "added-turn") << ", turn-first "
+                                  << keep(compiled, "turn-first");
+    const std::string kept = "en/programs/gableshift.html?Desenha=1,2,3,4,glRotatef(30;0;0;1),5,6,7,8,9,10,11,12,13,14";
+    EXPECT_EQ(address(), kept);
+    stage.press(".live-order-diff > summary");
+    EXPECT_TRUE(contains(text("#live-order-diff"), "+     glRotatef(30.0f, 0.0f, 0.0f, 1.0f);"))
+        << "the difference reads:\n"
+        << text("#live-order-diff");
+
+    open(kept);
+    EXPECT_TRUE(stage.picture() == compiled) << "the address opened " << keep(stage.picture(), "reopened");
+    EXPECT_EQ(typed(angle), "30.0f");
+
+    // Put back alone: the added call is taken out, by its tools' fourth
+    // button.
+    focus(".unit.added > .handle");
+    stage.key("Enter");
+    for (int i = 0; i < 3; ++i) {
+        stage.key("Tab");
+    }
+    EXPECT_EQ(stage.focused()["what"], "button:Take it out");
+    stage.key("Enter");
+    stage.advance(kFrameMs);
+    EXPECT_TRUE(contains(said(), "The glRotatef you added taken out.")) << "the page said: " << said();
+    EXPECT_TRUE(stage.picture() == original) << "taking it out drew " << keep(stage.picture(), "taken-out");
+    EXPECT_EQ(address(), "en/programs/gableshift.html");
+    expectNoPageErrors();
+}
+
+// Delete switches a call off and on again, and the arrows move one; what
+// each did is said, the page draws what the compiled experiment draws,
+// and "Put back everything" puts back the order with the numbers.
+TEST_F(LiveOrder, DeleteSwitchesACallOffTheArrowsMoveOneAndEverythingIsPutBack)
+{
+    const Image compiled = experiment("push-without-pop");
+    open(kGableshift.page);
+    const Image original = stage.picture();
+    focusHandle(kBodyPop);
+    stage.key("Delete");
+    stage.advance(kFrameMs);
+    EXPECT_EQ(said(), "glPopMatrix on line 76 switched off.");
+    EXPECT_TRUE(
+        contains(stage.ask({{"do", "attribute"}, {"selector", handleOf(kBodyPop)}, {"name", "aria-label"}})["value"]
+                     .get<std::string>(),
+                 "(switched off)"));
+    EXPECT_TRUE(stage.picture() == compiled) << "with the pop off: " << keep(stage.picture(), "pop-off");
+    stage.key("Delete");
+    stage.advance(kFrameMs);
+    EXPECT_EQ(said(), "glPopMatrix on line 76 switched on again.");
+    EXPECT_TRUE(stage.picture() == original) << "with the pop on again: " << keep(stage.picture(), "pop-on");
+
+    // The arrows: the roof up past the body's pop is drawn with the body's
+    // translation, 10 units right, as the mutant that shifts it is.
+    focusHandle(kRoof);
+    stage.key("ArrowUp");
+    stage.advance(kFrameMs);
+    EXPECT_EQ(said(), "glColor3f on line 79 moved: now after glColor3f on line 67.");
+    EXPECT_EQ(address(), "en/programs/gableshift.html?Desenha=1,2,3,4,5,6,7,8,9,10,11,13,12,14");
+    EXPECT_TRUE(focusIs(handleOf(kRoof))) << "the moved call's handle lost the keyboard";
+    const Image moved = stage.picture();
+    EXPECT_NEAR(xstage::boundsOf(moved, house::kRed).centreX() - xstage::boundsOf(original, house::kRed).centreX(),
+                10 * 450 / 80.0, 1.0)
+        << "the roof moved inside the push and pop is not shifted with the body: " << keep(moved, "roof-moved");
+    // Down again is the program's order; and no call goes past glFlush,
+    // which ends the frame.
+    stage.key("ArrowDown");
+    EXPECT_EQ(address(), "en/programs/gableshift.html");
+    stage.key("ArrowDown");
+    EXPECT_EQ(said(), "glColor3f on line 79 cannot move further that way: it stays where it is.");
+
+    stage.key("ArrowUp");
+    stage.press("#live-reset-all");
+    stage.advance(kFrameMs);
+    EXPECT_EQ(said(), "Every call put back where the program has it.");
+    EXPECT_TRUE(stage.picture() == original) << "after putting everything back: " << keep(stage.picture(), "reset");
+    EXPECT_EQ(address(), "en/programs/gableshift.html");
+    expectNoPageErrors();
+}
+
+// --- by pointer ------------------------------------------------------------
+
+// Dragged by its handle, with the engine's pointer (a finger on a touch
+// screen), the roof goes inside the body's push and pop, and moves with
+// the body: the followed apex's table shows the body's translation.
+TEST_F(LiveOrder, TheRoofDraggedInsideTheBodysPushAndPopMovesWithTheBody)
+{
+    for (const View& view : {View{}, View{390, 844, true}}) {
+        open(kGableshift.page, {}, view);
+        // (The roof's handle scrolled into view first, where the drag
+        // starts; the pop's, three lines above it, where it is then.)
+        box(handleOf(kRoof));
+        const Json pop = stage.ask({{"do", "box"}, {"selector", handleOf(kBodyPop)}, {"scroll", false}});
+        stage.ask({{"do", "drag"},
+                   {"from", handleOf(kRoof)},
+                   {"to", {pop["x"].get<double>() + 10, pop["y"].get<double>() + 4}},
+                   {"by", pointer()}});
+        stage.advance(kFrameMs);
+        EXPECT_EQ(address(), "en/programs/gableshift.html?Desenha=1,2,3,4,5,6,7,8,9,10,11,13,12,14")
+            << "dragged by " << pointer() << ", the page says: " << said();
+        stage.press("button.call.vertex[data-line=\"" + std::to_string(kRoofApex) + "\"]");
+        stage.advance(kFrameMs);
+        const std::string table = text("#live-vertex-table");
+        EXPECT_TRUE(sameFigures(vertexRow(table, "after glTranslatef, line 31"), {10, 17, 0, 1})) << table;
+        EXPECT_TRUE(sameFigures(vertexRow(table, "eye coordinates"), {10, 17, 0, 1})) << table;
+        expectNoPageErrors();
+    }
+}
+
+// --- what GL reports -------------------------------------------------------
+
+// With the body's pop switched off, the stack fills: the page says GL's
+// error at the frame where the stack-overflow experiment prints it. (Each
+// frame leaves one more matrix on the stack: the first push a full stack
+// refuses is the door's, the frame's second.)
+TEST_F(LiveOrder, AStackThatOverflowsIsSaidAtTheExperimentsFrame)
+{
+    open("en/programs/stack-overflow.html");
+    for (int ms = 0; ms < 40 * 100; ms += 100) {
+        stage.advance(100);
+    }
+    const std::string printed = text("#output");
+    const std::size_t colon = printed.find(": GL_STACK_OVERFLOW");
+    ASSERT_NE(colon, std::string::npos) << "the experiment printed: " << printed;
+    const std::string frame = printed.substr(printed.rfind(' ', colon) + 1, colon - printed.rfind(' ', colon) - 1);
+
+    open("en/programs/gableshift.html?Desenha=1,2,3,4,5,6,7,8,9,10,11,~12,13,14");
+    for (int i = 0; i < 40 && problem().empty(); ++i) {
+        probe(stage, "redraw");
+        stage.advance(kFrameMs);
+    }
+    EXPECT_TRUE(contains(problem(), "Frame " + frame + ": glPushMatrix on line 45 gives GL_STACK_OVERFLOW."))
+        << "the experiment printed \"" << printed << "\"; the page says: " << problem();
+    expectNoPageErrors();
+}
+
+// An address the page cannot use for the order is said, and the program
+// draws in its own order.
+TEST_F(LiveOrder, AnOrderTheAddressGivesThatCannotBeUsedIsSaid)
+{
+    if (!stage.traits().checksForAll) {
+        GTEST_SKIP() << "the same JavaScript in every engine: checked in one engine alone";
+    }
+    open(kGableshift.page);
+    const Image original = stage.picture();
+    struct Case {
+        const char* order;
+        const char* said;
+    };
+    for (const Case& each : std::vector<Case>{
+             {"1,2,3", "leaves out the calls numbered 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14"},
+             {"1,2,3,4,5,6,7,8,9,10,11,12,13,99", "“99” in it is no call"},
+             {"1,1,3,4,5,6,7,8,9,10,11,12,13,14", "“1” in it is no call"},
+             {"1,2,3,4,glFrustum(1;2;3;4;5;6),5,6,7,8,9,10,11,12,13,14", "“glFrustum(1;2;3;4;5;6)” in it is no call"},
+             {"1,2,3,4,glRotatef(a;0;0;1),5,6,7,8,9,10,11,12,13,14", "“glRotatef(a;0;0;1)”"},
+             {"1,2,3,4,glRotatef(30;0;1),5,6,7,8,9,10,11,12,13,14", "“glRotatef(30;0;1)”"},
+             {"1,2,3,4,glMatrixMode(GL_TEXTURE),5,6,7,8,9,10,11,12,13,14", "“glMatrixMode(GL_TEXTURE)”"},
+             {"1,2,3,4,5,6,7,8,9,10,11,12,14,13", "“14” in it is no call"},
+             {"1,2,3,4,5,6,7,8,9,10,11,12,13,~14", "“14” in it is no call"},
+         }) {
+        open(std::string(kGableshift.page) + "?Desenha=" + each.order);
+        EXPECT_TRUE(contains(problem(), each.said)) << "for " << each.order << ", the page says: " << problem();
+        EXPECT_TRUE(stage.picture() == original)
+            << "for " << each.order << ", the program drew " << keep(stage.picture(), "bad-order");
+        expectNoPageErrors();
+    }
+}
+
+// On a phone, in Portuguese, with a call's tools open and a call added,
+// the page fits the screen, and axe finds nothing.
+TEST_F(LiveOrder, OnAPhoneWithItsToolsOpenThePageFitsAndAxeFindsNothing)
+{
+    // (On a running clock: axe waits on timers of its own.)
+    opened = stage.open("pt-BR/programs/gableshift.html?Desenha=1,2,3,4,glRotatef(30;0;0;1),5,6,7,8,9,10,11,12,13,14",
+                        View{390, 844, true}, {{"clock", "running"}});
+    stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", ""}});
+    stage.press(handleOf(kDoorTurn), pointer() == "touch" ? "touch" : "mouse");
+    EXPECT_EQ(text("#live-order-tools button[data-tool=\"off\"]"), "Desligar");
+    const Json checked = stage.ask({{"do", "layout-check"}});
+    EXPECT_EQ(checked["overflow"], 0) << "the page is wider than a phone's screen: " << checked.dump();
+    const Json violations = stage.ask({{"do", "axe"}}, std::chrono::seconds(120))["violations"];
+    EXPECT_TRUE(violations.empty()) << violations.dump(2);
+    expectNoPageErrors();
+}
+
+}  // namespace
+}  // namespace webtest

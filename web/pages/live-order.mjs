@@ -1,0 +1,288 @@
+// The display callback's calls, as the live source lets a reader order
+// them: each statement of its body is a unit that can be moved, switched
+// off, or have a call added after it, with the comment lines just above it
+// (a drawing's "// Roof." goes with the roof) and the blank lines above
+// those. A drawing is one unit: its
+// colour, if it is set just before it, with its glBegin to its glEnd, or a
+// glutWireTeapot. The call that ends the frame (glFlush, glutSwapBuffers)
+// stays where it is: the frame is made when the callback returns.
+//
+// The page (scripts/live-order.js) hears each unit's lines, and makes the
+// calls kept on them (web/toolkit/live-order.js) in the reader's order.
+
+// The calls a reader may add, with their parameters and the number each
+// starts from: what the wasm side (web/toolkit/live-order.js) makes.
+export const addableCalls = {
+  glTranslatef: { parameters: ['x', 'y', 'z'], start: [0, 0, 0] },
+  glRotatef: { parameters: ['angle', 'x', 'y', 'z'], start: [0, 0, 0, 1] },
+  glScalef: { parameters: ['x', 'y', 'z'], start: [1, 1, 1] },
+  glPushMatrix: { parameters: [], start: [] },
+  glPopMatrix: { parameters: [], start: [] },
+  glLoadIdentity: { parameters: [], start: [] },
+  glMatrixMode: { parameters: ['mode'], start: ['GL_MODELVIEW'], modes: ['GL_MODELVIEW', 'GL_PROJECTION'] },
+};
+
+const endsFrame = /^(glFlush|glutSwapBuffers)$/;
+
+// The source with comments blanked, each character where it was.
+function codeOnly(source) {
+  return source.replace(/\/\/[^\n]*|\/\*[\s\S]*?\*\//g, (text) => text.replace(/[^\n]/g, ' '));
+}
+
+// The display callback's name and body, as the lines between its braces
+// (1-based, inclusive), or null where the program registers none.
+function displayBody(source) {
+  const code = codeOnly(source);
+  const registered = /\bglutDisplayFunc\s*\(\s*([A-Za-z_]\w*)\s*\)/.exec(code);
+  if (!registered) {
+    return null;
+  }
+  const name = registered[1];
+  const head = new RegExp(`\\bvoid\\s+${name}\\s*\\(\\s*(void)?\\s*\\)\\s*\\{`).exec(code);
+  if (!head) {
+    return null;
+  }
+  const open = head.index + head[0].length - 1;
+  let depth = 0;
+  for (let i = open; i < code.length; i += 1) {
+    if (code[i] === '{') {
+      depth += 1;
+    } else if (code[i] === '}') {
+      depth -= 1;
+      if (depth === 0) {
+        const lineOf = (offset) => code.slice(0, offset).split('\n').length;
+        return { name, first: lineOf(open) + 1, last: lineOf(i) - 1 };
+      }
+    }
+  }
+  throw new Error(`${name} has no closing brace`);
+}
+
+// Each statement's code, with its spaces made one: what tells two units
+// apart, and a changed source's units from the program's.
+const normal = (text) => text.replace(/\s+/g, ' ').trim();
+
+// The display callback's units: { function, units: [{ id (from 1, in the
+// source's order), line (its statement's first), first, last (its lines,
+// from the blank lines above it), top (its comment's first, or its
+// statement's), text (its comment and statement), code,
+// call (its first call's name), drawing, fixed }] }, or null.
+export function displayUnits(source) {
+  const body = displayBody(source);
+  if (!body) {
+    return null;
+  }
+  const lines = source.split('\n');
+  const code = codeOnly(source).split('\n');
+  const units = [];
+  let comment = null; // the first line of the comment just above, if any
+  let lead = null; // the first of the blank and comment lines above
+  let line = body.first;
+  while (line <= body.last) {
+    const text = code[line - 1].trim();
+    if (!text) {
+      // A comment line, or a blank one, which ends any comment above.
+      comment = lines[line - 1].trim() ? (comment ?? line) : null;
+      lead = lead ?? line;
+      line += 1;
+      continue;
+    }
+    // The statement, to its semicolon; a drawing, to its glEnd.
+    const first = line;
+    const endOf = (from) => {
+      let at = from;
+      while (!code[at - 1].includes(';')) {
+        at += 1;
+      }
+      return at;
+    };
+    let last = endOf(line);
+    const call = /^([A-Za-z_]\w*)\s*\(/.exec(text)?.[1] ?? null;
+    const callAt = (at) => /^\s*([A-Za-z_]\w*)\s*\(/.exec(code[at - 1] || '')?.[1];
+    let drawing = call === 'glBegin' || call === 'glutWireTeapot';
+    if (call === 'glColor3f' && callAt(last + 1) === 'glBegin') {
+      drawing = true;
+      last += 1;
+    }
+    if (drawing && callAt(last) === 'glBegin') {
+      while (callAt(last) !== 'glEnd') {
+        last += 1;
+        if (last > body.last) {
+          throw new Error(`the glBegin on line ${first} has no glEnd in ${body.name}`);
+        }
+      }
+    }
+    const statement = lines.slice(first - 1, last).join('\n');
+    units.push({
+      id: units.length + 1,
+      line: first,
+      first: lead ?? first,
+      top: comment ?? first,
+      last,
+      text: lines.slice((comment ?? first) - 1, last).join('\n'),
+      code: normal(codeOnly(statement)),
+      call,
+      drawing,
+      fixed: endsFrame.test(call || '') || call === null,
+    });
+    comment = null;
+    lead = null;
+    line = last + 1;
+  }
+  return { function: body.name, units };
+}
+
+// An added call as the source writes it, and as the address gives it:
+// glRotatef(30.0f, 0.0f, 0.0f, 1.0f) is { call: 'glRotatef', args: [30, 0,
+// 0, 1] }; null for anything else.
+export function addedCallOf(text) {
+  const match = /^([A-Za-z_]\w*)\s*\(([^()]*)\)\s*;?$/.exec(text.trim());
+  const addable = match && addableCalls[match[1]];
+  if (!addable) {
+    return null;
+  }
+  const args = match[2].trim() ? match[2].split(/[,;]/).map((each) => each.trim()) : [];
+  if (args.length !== addable.parameters.length) {
+    return null;
+  }
+  if (addable.modes) {
+    return addable.modes.includes(args[0]) ? { call: match[1], args } : null;
+  }
+  const numbers = args.map((each) =>
+    /^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?[fF]?$/.test(each) ? parseFloat(each) : NaN
+  );
+  return numbers.every(Number.isFinite) ? { call: match[1], args: numbers } : null;
+}
+
+// The order the address gives for the units: each unit by its id, ~ before
+// one switched off, and an added call as its name with its arguments
+// between ; (glRotatef(30;0;0;1)), separated by commas.
+export function orderText(items) {
+  return items
+    .map((item) =>
+      item.add ? `${item.off ? '~' : ''}${item.add}(${item.args.join(';')})` : `${item.off ? '~' : ''}${item.unit}`
+    )
+    .join(',');
+}
+
+// A changed source's display callback as the program's units, moved,
+// switched off, or with calls added: the address's order for it, or null
+// where the change is more than that (or changes nothing of the order).
+// The rest of the source must be the program's to the letter.
+export function orderOf(source, changed) {
+  const before = displayUnits(source);
+  const after = displayUnits(changed);
+  if (!before || !after || before.function !== after.function) {
+    return null;
+  }
+  const outside = (text) => {
+    const lines = text.split('\n');
+    const { first, last } = displayBody(text);
+    return [...lines.slice(0, first - 1), ...lines.slice(last)].join('\n');
+  };
+  if (outside(source) !== outside(changed)) {
+    return null;
+  }
+  // The fewest edits: the longest run of units in the same order in both
+  // stays; of the rest, a unit of the program's is one moved, and a call
+  // that is none of its is one added.
+  const a = before.units.map((unit) => unit.code);
+  const b = after.units.map((unit) => unit.code);
+  const longest = a.map(() => new Array(b.length + 1).fill(0));
+  longest.push(new Array(b.length + 1).fill(0));
+  for (let i = a.length - 1; i >= 0; i -= 1) {
+    for (let j = b.length - 1; j >= 0; j -= 1) {
+      longest[i][j] = a[i] === b[j] ? longest[i + 1][j + 1] + 1 : Math.max(longest[i + 1][j], longest[i][j + 1]);
+    }
+  }
+  const kept = new Map(); // in after: the unit of before it is
+  for (let i = 0, j = 0; i < a.length && j < b.length;) {
+    if (a[i] === b[j]) {
+      kept.set(j, before.units[i]);
+      i += 1;
+      j += 1;
+    } else if (longest[i + 1][j] >= longest[i][j + 1]) {
+      i += 1;
+    } else {
+      j += 1;
+    }
+  }
+  const unused = before.units.filter((unit) => ![...kept.values()].includes(unit));
+  const items = [];
+  for (const [j, unit] of after.units.entries()) {
+    const at = kept.has(j) ? -1 : unused.findIndex((each) => each.code === unit.code);
+    if (kept.has(j) || at >= 0) {
+      items.push({ unit: kept.has(j) ? kept.get(j).id : unused.splice(at, 1)[0].id });
+      continue;
+    }
+    const added = addedCallOf(unit.code);
+    if (!added) {
+      return null;
+    }
+    items.push({ add: added.call, args: added.args });
+  }
+  // A unit the change took out is switched off where it stood.
+  for (const unit of unused) {
+    const after = items.findIndex((item) => item.unit > unit.id);
+    items.splice(after < 0 ? items.length : after, 0, { unit: unit.id, off: true });
+  }
+  const same = items.length === before.units.length && items.every((item, i) => item.unit === i + 1 && !item.off);
+  return same ? null : orderText(items);
+}
+
+// The highlighted source's HTML, line by line, each line's open elements
+// closed at its end and opened again on the next, so that a line can be
+// moved with its unit and still be highlighted as it was.
+function htmlLines(html) {
+  const lines = [];
+  const open = []; // the tags open, as written
+  let line = '';
+  for (const piece of html.split(/(<[^>]*>|\n)/)) {
+    if (piece === '\n') {
+      lines.push(line + open.map(() => '</span>').join(''));
+      line = open.join('');
+    } else if (/^<\/(span|button|output)>$/.test(piece)) {
+      open.pop();
+      line += piece;
+    } else if (/^<(span|button|output)\b/.test(piece)) {
+      open.push(piece);
+      line += piece;
+    } else {
+      line += piece;
+    }
+  }
+  lines.push(line);
+  if (open.length) {
+    throw new Error('the highlighted source leaves an element open at its end');
+  }
+  return lines;
+}
+
+// The source's HTML with the display callback's units each in an element
+// of its own (data-unit), a handle before each that can be moved
+// (handle(unit): its HTML), so that the page can move, switch off and add among them.
+export function withUnits(html, order, handle) {
+  if (!order) {
+    return html;
+  }
+  const lines = htmlLines(html);
+  const starts = new Map(order.units.map((unit) => [unit.first, unit]));
+  const tops = new Map(order.units.filter((unit) => !unit.fixed).map((unit) => [unit.top, unit]));
+  const ends = new Set(order.units.map((unit) => unit.last));
+  let out = '';
+  lines.forEach((text, index) => {
+    const line = index + 1;
+    const unit = starts.get(line);
+    if (unit) {
+      out += `<span class="unit" data-unit="${unit.id}"${unit.fixed ? ' data-fixed="true"' : ''}>`;
+    }
+    if (tops.has(line)) {
+      out += handle(tops.get(line));
+    }
+    out += text + (index + 1 < lines.length ? '\n' : '');
+    if (ends.has(line)) {
+      out += '</span>';
+    }
+  });
+  return out;
+}

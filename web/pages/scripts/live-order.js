@@ -1,0 +1,592 @@
+// The order of the display callback's calls, live: each of its statements
+// (the site's units, pages/live-order.mjs) can be moved among the others,
+// switched off as if it were commented out, and have a call added after
+// it, with its numbers as fields. The program goes on running: from its
+// next frame, the calls it makes are made in the order the source shows
+// (Module.liveOrder, web/toolkit/live-order.js), and what GL reports of
+// them is said. The order is kept in the page's address, as the numbers
+// are (Desenha=1,2,~3,glRotatef(30;0;0;1),4: units by number, ~ for one
+// switched off, an added call with its arguments).
+import { formatNumber, parseNumber } from './numbers.js';
+import { say } from './phrases.js';
+
+// The calls a reader may add, as the wasm side makes them (the site's
+// addableCalls, given with the units), and the matrix modes by name.
+const modes = { GL_MODELVIEW: 0x1700, GL_PROJECTION: 0x1701 };
+
+// GL's errors, as glGetError gives them.
+const errorNames = {
+  0x500: 'GL_INVALID_ENUM',
+  0x501: 'GL_INVALID_VALUE',
+  0x502: 'GL_INVALID_OPERATION',
+  0x503: 'GL_STACK_OVERFLOW',
+  0x504: 'GL_STACK_UNDERFLOW',
+};
+
+// The units that are in the source's order, as a set of their numbers: the
+// longest run of them, in the order given, whose numbers only grow.
+function inOrder(units) {
+  const longest = units.map(() => 1);
+  const from = units.map(() => -1);
+  units.forEach((unit, i) => {
+    for (let j = 0; j < i; j += 1) {
+      if (units[j] < unit && longest[j] + 1 > longest[i]) {
+        longest[i] = longest[j] + 1;
+        from[i] = j;
+      }
+    }
+  });
+  const kept = new Set();
+  for (let i = longest.indexOf(Math.max(0, ...longest)); i >= 0; i = from[i]) {
+    kept.add(units[i]);
+  }
+  return kept;
+}
+
+// panel: the live source; sites: the site's reading of the source, with
+// its order ({ function, units, addable, lineCount }); words; fields:
+// live-fields.js's (the address, and the count of changes); reports:
+// program-reports.js's (which hears an added call as any other).
+export function liveOrder(panel, sites, words, fields, reports) {
+  const order = sites.order;
+  if (!order) {
+    return null;
+  }
+  const code = panel.querySelector('pre code');
+  const said = document.getElementById('live-order-said');
+  const problem = document.getElementById('live-order-problem');
+  const unitOf = new Map(order.units.map((unit) => [unit.id, unit]));
+  const elementOf = new Map();
+  code.querySelectorAll('.unit[data-unit]').forEach((element) => {
+    elementOf.set(Number(element.dataset.unit), element);
+  });
+  const original = () => order.units.map((unit) => ({ unit: unit.id, off: false }));
+  let items = original();
+  let nextLine = order.lineCount + 1; // an added call's line, past the source's last
+
+  const itemText = (item) => (item.add ? `${item.add}` : unitOf.get(item.unit).call);
+  const itemLine = (item) => (item.add ? item.line : unitOf.get(item.unit).line);
+  const nameOf = (item) =>
+    item.add
+      ? say(words.orderAddedName, { call: item.add })
+      : say(words.orderUnitName, { call: itemText(item), line: itemLine(item) });
+  const isChanged = () =>
+    items.length !== order.units.length || items.some((item, i) => item.add || item.off || item.unit !== i + 1);
+
+  // --- what the program makes --------------------------------------------
+
+  const linesOf = (unit) => {
+    const lines = [];
+    for (let line = unit.first; line <= unit.last; line += 1) {
+      lines.push(line);
+    }
+    return lines;
+  };
+  // The frame's steps, in the source's order now.
+  function steps() {
+    return items
+      .filter((item) => !item.off)
+      .map((item) =>
+        item.add
+          ? {
+              add: item.add,
+              args: item.add === 'glMatrixMode' ? [modes[item.args[0]]] : item.args.slice(),
+              line: item.line,
+              item,
+            }
+          : { lines: linesOf(unitOf.get(item.unit)), item }
+      );
+  }
+
+  // What GL reported, each error once until the order changes again.
+  const told = new Set();
+  function heardError(step, error, frame) {
+    const item = step.item;
+    const key = `${itemLine(item)}:${error}`;
+    if (told.has(key)) {
+      return;
+    }
+    told.add(key);
+    const name = errorNames[error] || '0x' + error.toString(16);
+    const why = { GL_STACK_OVERFLOW: words.orderOverflow, GL_STACK_UNDERFLOW: words.orderUnderflow }[name] || '';
+    const text = say(words.orderGlError, { frame, call: nameOf(item), error: name }) + (why ? ' ' + why : '');
+    problem.innerHTML = (problem.hidden ? '' : problem.innerHTML + ' ') + text;
+    problem.hidden = false;
+  }
+
+  // --- the source as it is now --------------------------------------------
+
+  function addedElement(item) {
+    const element = document.createElement('span');
+    element.className = 'unit added';
+    element.dataset.added = String(item.line);
+    const handle = document.createElement('button');
+    handle.type = 'button';
+    handle.className = 'handle';
+    handle.textContent = '⠿';
+    element.append(handle, '    ');
+    const name = document.createElement('span');
+    name.className = 'hljs-title function_';
+    name.textContent = item.add;
+    element.append(name, '(');
+    const parameters = order.addable[item.add].parameters;
+    item.fields = parameters.map((parameter, position) => {
+      if (position > 0) {
+        element.append(', ');
+      }
+      if (item.add === 'glMatrixMode') {
+        const choice = document.createElement('select');
+        choice.className = 'live added-mode';
+        choice.setAttribute('aria-label', say(words.orderAddedArgument, { parameter, call: item.add }));
+        for (const mode of Object.keys(modes)) {
+          choice.add(new Option(mode, mode, false, mode === item.args[0]));
+        }
+        choice.addEventListener('change', () => {
+          item.args = [choice.value];
+          changed(null);
+        });
+        element.append(choice);
+        return choice;
+      }
+      const field = document.createElement('input');
+      field.className = 'live';
+      field.type = 'text';
+      field.inputMode = 'decimal';
+      field.spellcheck = false;
+      field.autocomplete = 'off';
+      field.setAttribute('aria-label', say(words.orderAddedArgument, { parameter, call: item.add }));
+      field.value = sourceNumber(item.args[position]);
+      field.style.width = field.value.length + 1 + 'ch';
+      field.addEventListener('input', () => {
+        const value = parseNumber(field.value);
+        field.toggleAttribute('aria-invalid', value === null);
+        if (value === null) {
+          sayProblem(
+            say(words.liveNotANumber, {
+              name: say(words.orderAddedArgument, { parameter, call: item.add }),
+              text: field.value,
+              kept: saidNumber(item.args[position]),
+            })
+          );
+          return;
+        }
+        sayProblem('');
+        item.args[position] = value;
+        field.style.width = field.value.length + 1 + 'ch';
+        changed(null);
+      });
+      field.addEventListener('change', () => {
+        field.value = sourceNumber(item.args[position]);
+      });
+      element.append(field);
+      return field;
+    });
+    element.append(');\n');
+    item.element = element;
+    return element;
+  }
+  // A float as the source writes one: 30.0f, 7.25f, 1e-05f.
+  const sourceNumber = (value) => {
+    const text = formatNumber(value, { single: false });
+    return (/[.e]/.test(text) ? text : text + '.0') + 'f';
+  };
+  const saidNumber = (value) => formatNumber(value, { single: false, decimal: words.liveDecimal, minus: '−' });
+
+  const elementOfItem = (item) => (item.add ? item.element : elementOf.get(item.unit));
+
+  // The units in the order of items, one after another where the first
+  // stood (each unit carries the blank lines above it), each marked: moved
+  // (out of the source's order: not among the most units that are still in
+  // it), switched off, or added.
+  const anchor = document.createComment(' ' + order.function + ' ');
+  elementOf.get(order.units[0].id).before(anchor);
+  function show() {
+    // (An element already in its place stays there, and keeps the
+    // keyboard where it has it.)
+    let previous = anchor;
+    items.forEach((item) => {
+      const element = elementOfItem(item);
+      if (previous.nextSibling !== element) {
+        previous.after(element);
+      }
+      previous = element;
+    });
+    const kept = inOrder(items.filter((item) => !item.add).map((item) => item.unit));
+    items.forEach((item) => {
+      const element = elementOfItem(item);
+      element.classList.toggle('moved', !item.add && !kept.has(item.unit));
+      element.classList.toggle('off', Boolean(item.off));
+      const handle = element.querySelector('.handle');
+      if (handle) {
+        const label = say(words.orderHandle, { call: nameOf(item) }) + (item.off ? ' ' + words.orderIsOff : '');
+        handle.setAttribute('aria-label', label);
+        handle.title = label;
+      }
+    });
+    document.getElementById('live-order-diff').textContent = difference();
+  }
+
+  // The change as a difference from the program's own display callback,
+  // line by line: - for a line it took out, + for one it put in.
+  function difference() {
+    const textOf = (item) =>
+      item.add
+        ? `    ${item.add}(${item.args.map((each) => (typeof each === 'number' ? sourceNumber(each) : each)).join(', ')});`
+        : unitOf.get(item.unit).text;
+    const before = order.units.map((unit) => unit.text);
+    const after = items.filter((item) => !item.off).map(textOf);
+    // The longest run common to both, kept; the rest taken out or put in.
+    const table = before.map(() => new Array(after.length + 1).fill(0));
+    table.push(new Array(after.length + 1).fill(0));
+    for (let i = before.length - 1; i >= 0; i -= 1) {
+      for (let j = after.length - 1; j >= 0; j -= 1) {
+        table[i][j] = before[i] === after[j] ? table[i + 1][j + 1] + 1 : Math.max(table[i + 1][j], table[i][j + 1]);
+      }
+    }
+    const lines = [];
+    const mark = (sign, text) => text.split('\n').forEach((line) => lines.push(sign + ' ' + line));
+    let i = 0;
+    let j = 0;
+    while (i < before.length || j < after.length) {
+      if (i < before.length && j < after.length && before[i] === after[j]) {
+        mark(' ', before[i]);
+        i += 1;
+        j += 1;
+      } else if (j < after.length && (i === before.length || table[i][j + 1] >= table[i + 1][j])) {
+        mark('+', after[j]);
+        j += 1;
+      } else {
+        mark('-', before[i]);
+        i += 1;
+      }
+    }
+    return lines.join('\n');
+  }
+
+  function sayProblem(text) {
+    problem.innerHTML = text;
+    problem.hidden = !text;
+  }
+
+  // After each edit: the program is to redraw, the address to keep it, and
+  // a screen reader hears what it did (what, when the edit says it).
+  function changed(what) {
+    told.clear();
+    sayProblem('');
+    show();
+    if (what) {
+      said.textContent = what;
+    }
+    fields.changed();
+  }
+
+  // --- the edits -----------------------------------------------------------
+
+  const indexOfElement = (element) => items.findIndex((item) => elementOfItem(item) === element);
+  // The last place a unit can take: before the call that ends the frame.
+  const lastPlace = () => {
+    const fixedAt = items.findIndex((item) => !item.add && unitOf.get(item.unit).fixed);
+    return fixedAt < 0 ? items.length - 1 : fixedAt - 1;
+  };
+  const nowAfter = (index) =>
+    index === 0 ? words.orderNowFirst : say(words.orderNowAfter, { call: nameOf(items[index - 1]) });
+
+  function moveTo(from, to) {
+    to = Math.max(0, Math.min(lastPlace(), to));
+    if (to === from) {
+      said.textContent = say(words.orderCannotMove, { call: nameOf(items[from]) });
+      return false;
+    }
+    const [item] = items.splice(from, 1);
+    items.splice(to, 0, item);
+    changed(say(words.orderSaidMoved, { call: nameOf(item), where: nowAfter(to) }));
+    return true;
+  }
+  function switchOff(index) {
+    const item = items[index];
+    item.off = !item.off;
+    changed(say(item.off ? words.orderSaidOff : words.orderSaidOn, { call: nameOf(item) }));
+  }
+  function add(index, call) {
+    const item = {
+      add: call,
+      args: order.addable[call].start.slice(),
+      line: nextLine,
+      off: false,
+    };
+    nextLine += 1;
+    reports.addCall(item.line, call, order.function);
+    addedElement(item);
+    items.splice(Math.min(index + 1, lastPlace() + 1), 0, item);
+    changed(say(words.orderSaidAdded, { call: item.add, where: nowAfter(items.indexOf(item)) }));
+    return item;
+  }
+  // Put back alone: an added call is taken out, a unit switched on and
+  // returned to just after the unit it follows in the source.
+  function putBack(index) {
+    const [item] = items.splice(index, 1);
+    if (item.add) {
+      item.element.remove();
+      changed(say(words.orderSaidTakenOut, { call: item.add }));
+      return;
+    }
+    item.off = false;
+    const after = items.findIndex((each) => !each.add && each.unit === item.unit - 1);
+    items.splice(item.unit === 1 ? 0 : after + 1, 0, item);
+    changed(say(words.orderSaidPutBack, { call: nameOf(item) }));
+  }
+
+  // --- by keyboard, pointer and touch --------------------------------------
+
+  // The tools of a unit, opened from its handle: move, switch off, add after
+  // it, put it back.
+  const tools = document.getElementById('live-order-tools');
+  const addChoice = document.getElementById('live-order-add-call');
+  let toolsFor = null;
+  function openTools(handle) {
+    const element = handle.closest('.unit');
+    toolsFor = element;
+    const item = items[indexOfElement(element)];
+    tools.querySelector('[data-tool="off"]').textContent = item.off ? words.orderOn : words.orderOff;
+    tools.querySelector('[data-tool="back"]').textContent = item.add ? words.orderTakeOut : words.orderPutBack;
+    tools.hidden = false;
+    handle.setAttribute('aria-expanded', 'true');
+    element.querySelector('.handle').after(tools);
+    tools.querySelector('button').focus();
+  }
+  function closeTools(focusHandle) {
+    if (!toolsFor) {
+      return;
+    }
+    const handle = toolsFor.querySelector('.handle');
+    handle.setAttribute('aria-expanded', 'false');
+    tools.hidden = true;
+    panel.appendChild(tools);
+    toolsFor = null;
+    if (focusHandle && handle.isConnected) {
+      handle.focus();
+    }
+  }
+  tools.addEventListener('click', (event) => {
+    const button = event.target.closest('button[data-tool]');
+    if (!button || !toolsFor) {
+      return;
+    }
+    const element = toolsFor;
+    const index = indexOfElement(element);
+    const tool = button.dataset.tool;
+    closeTools(false);
+    if (tool === 'up') {
+      moveTo(index, index - 1);
+    } else if (tool === 'down') {
+      moveTo(index, index + 1);
+    } else if (tool === 'off') {
+      switchOff(index);
+    } else if (tool === 'add') {
+      const item = add(index, addChoice.value);
+      (item.fields[0] || item.element.querySelector('.handle')).focus();
+      return;
+    } else if (tool === 'back') {
+      const item = items[index];
+      putBack(index);
+      if (item.add) {
+        const next = items[Math.min(index, items.length - 1)];
+        elementOfItem(next).querySelector('.handle')?.focus();
+        return;
+      }
+    }
+    element.querySelector('.handle').focus();
+  });
+  tools.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      event.stopPropagation();
+      closeTools(true);
+    }
+  });
+
+  code.addEventListener('keydown', (event) => {
+    const handle = event.target.closest('.handle');
+    if (!handle) {
+      return;
+    }
+    const index = indexOfElement(handle.closest('.unit'));
+    const by = { ArrowUp: -1, ArrowDown: 1 }[event.key];
+    if (by) {
+      event.preventDefault();
+      moveTo(index, index + by);
+      handle.focus();
+    } else if (event.key === 'Delete' || event.key === 'Backspace') {
+      event.preventDefault();
+      switchOff(index);
+    }
+  });
+  code.addEventListener('click', (event) => {
+    const handle = event.target.closest('.handle');
+    if (handle && !dragged) {
+      if (toolsFor === handle.closest('.unit')) {
+        closeTools(true);
+      } else {
+        closeTools(false);
+        openTools(handle);
+      }
+    }
+  });
+
+  // Dragged by its handle, with a mouse, a pen or a finger: the unit goes
+  // where it is let go, before the unit under the pointer, or after it
+  // when let go on its lower half.
+  let drag = null;
+  let dragged = false;
+  code.addEventListener('pointerdown', (event) => {
+    const handle = event.target.closest('.handle');
+    if (handle && event.isPrimary && event.button === 0) {
+      drag = { handle, pointer: event.pointerId, y: event.clientY, moving: false };
+      dragged = false;
+    }
+  });
+  const targetAt = (y) => {
+    const others = items.map(elementOfItem);
+    for (let i = 0; i <= lastPlace(); i += 1) {
+      const box = others[i].getBoundingClientRect();
+      if (y < box.bottom) {
+        return { index: i, below: y > box.top + box.height / 2 };
+      }
+    }
+    return { index: lastPlace(), below: true };
+  };
+  code.addEventListener('pointermove', (event) => {
+    if (!drag || event.pointerId !== drag.pointer) {
+      return;
+    }
+    if (!drag.moving && Math.abs(event.clientY - drag.y) < 6) {
+      return;
+    }
+    if (!drag.moving) {
+      drag.moving = true;
+      drag.handle.setPointerCapture(event.pointerId);
+      drag.handle.closest('.unit').classList.add('dragged');
+    }
+    event.preventDefault();
+    code
+      .querySelectorAll('.drop-before, .drop-after')
+      .forEach((each) => each.classList.remove('drop-before', 'drop-after'));
+    const { index, below } = targetAt(event.clientY);
+    elementOfItem(items[index]).classList.add(below ? 'drop-after' : 'drop-before');
+  });
+  const endDrag = (event, drop) => {
+    if (!drag || event.pointerId !== drag.pointer) {
+      return;
+    }
+    const { handle, moving } = drag;
+    drag = null;
+    code
+      .querySelectorAll('.drop-before, .drop-after, .dragged')
+      .forEach((each) => each.classList.remove('drop-before', 'drop-after', 'dragged'));
+    if (!moving || !drop) {
+      return;
+    }
+    dragged = true; // (the click that follows the drag opens nothing)
+    setTimeout(() => {
+      dragged = false;
+    });
+    const from = indexOfElement(handle.closest('.unit'));
+    const { index, below } = targetAt(event.clientY);
+    let to = below ? index + 1 : index;
+    if (from < to) {
+      to -= 1;
+    }
+    moveTo(from, to);
+  };
+  code.addEventListener('pointerup', (event) => endDrag(event, true));
+  code.addEventListener('pointercancel', (event) => endDrag(event, false));
+
+  // --- the address ---------------------------------------------------------
+
+  const addressText = (item) =>
+    (item.off ? '~' : '') +
+    (item.add
+      ? `${item.add}(${item.args.map((each) => (typeof each === 'number' ? formatNumber(each, { single: false }) : each)).join(';')})`
+      : String(item.unit));
+  fields.keepInAddress(() =>
+    isChanged() ? [encodeURIComponent(order.function) + '=' + items.map(addressText).join(',')] : []
+  );
+
+  // The order an address gives (its text), or why it cannot be used.
+  function fromAddress(text) {
+    const given = [];
+    const seen = new Set();
+    for (const part of text.split(',')) {
+      const off = part.startsWith('~');
+      const body = off ? part.slice(1) : part;
+      if (/^\d+$/.test(body)) {
+        const unit = Number(body);
+        if (!unitOf.has(unit) || seen.has(unit)) {
+          return say(words.orderAddressBad, { function: order.function, given: text, part });
+        }
+        seen.add(unit);
+        given.push({ unit, off });
+        continue;
+      }
+      const match = /^([A-Za-z]\w*)\(([^()]*)\)$/.exec(body);
+      const addable = match && order.addable[match[1]];
+      const args = match && match[2] ? match[2].split(';') : [];
+      const values = addable && !addable.modes ? args.map(parseNumber) : args;
+      if (
+        !addable ||
+        args.length !== addable.parameters.length ||
+        (addable.modes ? !addable.modes.includes(args[0]) : values.some((each) => each === null))
+      ) {
+        return say(words.orderAddressBad, { function: order.function, given: text, part });
+      }
+      given.push({ add: match[1], args: values, off });
+    }
+    const missing = order.units.filter((unit) => !seen.has(unit.id)).map((unit) => unit.id);
+    if (missing.length) {
+      return say(words.orderAddressMissing, { function: order.function, given: text, missing: missing.join(', ') });
+    }
+    // (The call that ends the frame stays last, and on.)
+    const fixed = (each) => !each.add && unitOf.get(each.unit).fixed;
+    const fixedAt = given.findIndex(fixed);
+    if (fixedAt >= 0 && !given.slice(fixedAt).every((each) => fixed(each) && !each.off)) {
+      return say(words.orderAddressBad, { function: order.function, given: text, part: String(given[fixedAt].unit) });
+    }
+    items = given.map((each) => {
+      if (!each.add) {
+        return each;
+      }
+      const item = { ...each, line: nextLine };
+      nextLine += 1;
+      reports.addCall(item.line, item.add, order.function);
+      addedElement(item);
+      return item;
+    });
+    show();
+    return null;
+  }
+
+  fields.onResetAll(() => {
+    if (!isChanged()) {
+      return;
+    }
+    items.filter((item) => item.add).forEach((item) => item.element.remove());
+    items = original();
+    changed(words.orderSaidAllBack);
+  });
+
+  return {
+    // For the program: the frame's steps, while the order is changed.
+    steps: () => (isChanged() ? steps() : null),
+    changed: isChanged,
+    error: heardError,
+    // The address's order for the display callback, by its name.
+    name: order.function,
+    fromAddress(text) {
+      const why = fromAddress(text);
+      if (why) {
+        sayProblem(why);
+      }
+      return !why;
+    },
+  };
+}

@@ -1,0 +1,181 @@
+// The frame in the reader's order. While the display callback runs
+// (live-arguments.h's live::displayed), a page that orders the calls
+// (Module.liveOrder) has each GL call the program makes kept, with the
+// line of the program's call it is part of (live_at), instead of made;
+// once the callback returns, the page says in which order to make the
+// lines' calls, which to leave out, and which calls of its own to add, and
+// they are made so, through the same GL, before the browser shows the
+// frame. The program's own calls are made with the arguments it gave
+// them; what each drew and what each left the matrix is GL's.
+//
+// At each frame, Module.liveOrdered() says whether the page orders it;
+// Module.liveOrder(lines, frame) hears the lines whose calls were kept, in
+// the order the program made them, and the frame's number (from 1 at the
+// program's first), and answers with the steps of the frame:
+// { lines: [...] }, the calls kept on those lines, in the order they were
+// made; or { add: name, args: [...], line }, a call the reader added,
+// which the page hears of at that line, as of any other (liveAfter); or
+// null, to make the frame as the program made it. After each step, an
+// error GL recorded is read, as glGetError would, and told to the page
+// (Module.liveError(step, code, frame)). A frame the page does not order
+// keeps nothing: each call is made as the program makes it.
+//
+// Written against Emscripten 3.1.6's GL emulation (web/CMakeLists.txt
+// checks the version), whose functions this wraps.
+(function () {
+  var library = LibraryManager.library;
+
+  // The calls GL and GLU make that a display callback of these programs
+  // can reach, with their parameters; and the page's own (live-arguments.js)
+  // that hear of them, so that the page hears of them in the new order.
+  var kept = {
+    glMatrixMode: 'mode',
+    glLoadIdentity: '',
+    glPushMatrix: '',
+    glPopMatrix: '',
+    glTranslatef: 'x, y, z',
+    glTranslated: 'x, y, z',
+    glRotatef: 'angle, x, y, z',
+    glScalef: 'x, y, z',
+    glMultMatrixd: 'm',
+    glClear: 'mask',
+    glColor3f: 'red, green, blue',
+    glBegin: 'mode',
+    glVertex2f: 'x, y',
+    glVertex3f: 'x, y, z',
+    glEnd: '',
+    live_after: 'line',
+    live_draw: 'line',
+  };
+  var merged = {
+    $liveFrame: {
+      keeping: false,
+      frame: 0, // the display callbacks so far
+      line: 0,
+      calls: [], // each { line, make: the call as GL makes it, args }
+    },
+    live_at__deps: ['$liveFrame'],
+    live_at: function (line) {
+      liveFrame.line = line;
+    },
+    // (Its matrix is in the program's memory, gluLookAt's for one, which
+    // may hold something else by the time it is made: it is kept as it is,
+    // and put back where it was, below the stack's top, to be made.)
+    glMultMatrixd__deps: ['$glMultMatrixdUnkept', '$liveFrame'],
+    glMultMatrixd: function (m) {
+      if (!liveFrame.keeping) {
+        glMultMatrixdUnkept(m);
+        return;
+      }
+      var matrix = HEAPF64.slice(m >> 3, (m >> 3) + 16);
+      var make = function () {
+        HEAPF64.set(matrix, m >> 3);
+        glMultMatrixdUnkept(m);
+      };
+      liveFrame.calls.push({ line: liveFrame.line, make: make, args: [] });
+    },
+  };
+  Object.keys(kept).forEach(function (name) {
+    var unkept = name + 'Unkept';
+    merged['$' + unkept] = library[name];
+    merged['$' + unkept + '__deps'] = library[name + '__deps'] || [];
+    if (name === 'glMultMatrixd') {
+      return;
+    }
+    // (The library's functions are written out as their source, so each
+    // is made from its own text.)
+    var parameters = kept[name];
+    merged[name + '__deps'] = ['$' + unkept, '$liveFrame'];
+    merged[name] = eval(
+      '(function (' +
+        parameters +
+        ') {\n' +
+        '  if (liveFrame.keeping) {\n' +
+        '    liveFrame.calls.push({ line: liveFrame.line, make: ' +
+        unkept +
+        ', args: [' +
+        parameters +
+        '] });\n' +
+        '    return;\n' +
+        '  }\n' +
+        '  ' +
+        unkept +
+        '(' +
+        parameters +
+        ');\n' +
+        '})'
+    );
+  });
+
+  merged.live_frame__deps = [
+    '$liveFrame',
+    '$GL',
+    '$glMatrixModeUnkept',
+    '$glLoadIdentityUnkept',
+    '$glPushMatrixUnkept',
+    '$glPopMatrixUnkept',
+    '$glTranslatefUnkept',
+    '$glRotatefUnkept',
+    '$glScalefUnkept',
+    '$live_afterUnkept',
+  ];
+  merged.live_frame = function (begins) {
+    var order = Module['liveOrder'];
+    var ordered = Module['liveOrdered'];
+    if (begins) {
+      liveFrame.frame += 1;
+      liveFrame.keeping = !!(order && ordered && ordered());
+      liveFrame.calls = [];
+      return;
+    }
+    if (!liveFrame.keeping) {
+      return;
+    }
+    liveFrame.keeping = false;
+    var calls = liveFrame.calls;
+    liveFrame.calls = [];
+    var byLine = new Map();
+    calls.forEach(function (call) {
+      if (!byLine.has(call.line)) {
+        byLine.set(call.line, []);
+      }
+      byLine.get(call.line).push(call);
+    });
+    // The calls a reader may add, with how many arguments each takes.
+    var added = {
+      glMatrixMode: [glMatrixModeUnkept, 1],
+      glLoadIdentity: [glLoadIdentityUnkept, 0],
+      glPushMatrix: [glPushMatrixUnkept, 0],
+      glPopMatrix: [glPopMatrixUnkept, 0],
+      glTranslatef: [glTranslatefUnkept, 3],
+      glRotatef: [glRotatefUnkept, 4],
+      glScalef: [glScalefUnkept, 3],
+    };
+    var steps = order(Array.from(byLine.keys()), liveFrame.frame) || [{ lines: Array.from(byLine.keys()) }];
+    steps.forEach(function (step) {
+      if (step.add) {
+        var call = added[step.add];
+        if (!call || step.args.length !== call[1]) {
+          throw new Error('the page added a call that cannot be added: ' + step.add);
+        }
+        call[0].apply(null, step.args);
+        live_afterUnkept(step.line);
+      } else {
+        step.lines.forEach(function (line) {
+          (byLine.get(line) || []).forEach(function (each) {
+            each.make.apply(null, each.args);
+          });
+        });
+      }
+      // (As glGetError would read it: the flag is cleared.)
+      var error = GL.lastError;
+      if (error) {
+        GL.lastError = 0;
+        if (Module['liveError']) {
+          Module['liveError'](step, error, liveFrame.frame);
+        }
+      }
+    });
+  };
+  mergeInto(library, merged);
+})();
