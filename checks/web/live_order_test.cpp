@@ -171,7 +171,7 @@ TEST_F(LiveOrder, DeleteSwitchesACallOffTheArrowsMoveOneAndEverythingIsPutBack)
     focusHandle(kRoof);
     stage.key("ArrowUp");
     stage.advance(kFrameMs);
-    EXPECT_EQ(said(), "glColor3f on line 79 moved: now after glColor3f on line 67.");
+    EXPECT_EQ(said(), "the drawing on lines 79 to 84 moved: now after the drawing on lines 67 to 73.");
     EXPECT_EQ(address(), "en/programs/gableshift.html?Desenha=1,2,3,4,5,6,7,8,9,10,11,13,12,14");
     EXPECT_TRUE(focusIs(handleOf(kRoof))) << "the moved call's handle lost the keyboard";
     const Image moved = stage.picture();
@@ -183,7 +183,7 @@ TEST_F(LiveOrder, DeleteSwitchesACallOffTheArrowsMoveOneAndEverythingIsPutBack)
     stage.key("ArrowDown");
     EXPECT_EQ(address(), "en/programs/gableshift.html");
     stage.key("ArrowDown");
-    EXPECT_EQ(said(), "glColor3f on line 79 cannot move further that way: it stays where it is.");
+    EXPECT_EQ(said(), "the drawing on lines 79 to 84 cannot move further that way: it stays where it is.");
 
     stage.key("ArrowUp");
     stage.press("#live-reset-all");
@@ -221,6 +221,91 @@ TEST_F(LiveOrder, TheRoofDraggedInsideTheBodysPushAndPopMovesWithTheBody)
         EXPECT_TRUE(sameFigures(vertexRow(table, "eye coordinates"), {10, 17, 0, 1})) << table;
         expectNoPageErrors();
     }
+}
+
+// --- step through a frame --------------------------------------------------
+
+// Stepping gableshift's frame, forward and back, by keyboard: at each step
+// the window shows only what the calls so far drew, the next call is
+// marked, and the matrix and its stack are GL's there.
+TEST_F(LiveOrder, SteppingAFrameShowsOnlyWhatTheCallsSoFarDrewWithTheMatrixThere)
+{
+    open(kGableshift.page);
+    const Image whole = stage.picture();
+    stage.press("#live-step-start");
+    EXPECT_TRUE(focusIs("#live-step-forward")) << "stepping does not start with the keyboard on Forward";
+    struct Step {
+        int made;              // calls made
+        const char* status;    // what the page says there
+        bool blue, grey, red;  // what the window shows
+        const char* current;   // the modelview matrix's first row, as shown
+        int depth;
+    };
+    const std::vector<Step> steps{
+        {3, "Step 3 of 13: made up to glClear on line 27; next, glPushMatrix on line 30.", false, false, false,
+         "1\t0\t0\t0", 1},
+        {5, "Step 5 of 13: made up to glTranslatef on line 31; next, the drawing on lines 34 to 40.", false, false,
+         false, "1\t0\t0\t10", 2},
+        {6, "Step 6 of 13: made up to the drawing on lines 34 to 40; next, glPushMatrix on line 45.", true, false,
+         false, "1\t0\t0\t10", 2},
+        {9, "Step 9 of 13: made up to the drawing on lines 49 to 60; next, glPopMatrix on line 64.", true, true, false,
+         "0.8660254\t-0.5\t0\t10", 3},
+        {13, "Step 13 of 13: made up to the drawing on lines 79 to 84; next, nothing: the frame is over.", true, true,
+         true, "1\t0\t0\t0", 1},
+    };
+    int at = 0;
+    for (const Step& step : steps) {
+        while (at < step.made) {
+            stage.key("ArrowRight");
+            ++at;
+        }
+        stage.advance(kFrameMs);
+        const Image picture = stage.picture();
+        EXPECT_EQ(text("#live-step-status"), step.status);
+        EXPECT_EQ(xstage::count(picture, house::kBlue) > 0, step.blue)
+            << "at step " << at << ": " << keep(picture, "step");
+        EXPECT_EQ(xstage::count(picture, house::kGrey) > 0, step.grey)
+            << "at step " << at << ": " << keep(picture, "step");
+        EXPECT_EQ(xstage::count(picture, house::kRed) > 0, step.red)
+            << "at step " << at << ": " << keep(picture, "step");
+        const std::string matrices = text("#live-step-matrices");
+        EXPECT_TRUE(contains(matrices, "(" + std::to_string(step.depth) + " in all)")) << matrices;
+        EXPECT_TRUE(contains(matrices, std::string("current\n") + step.current)) << "at step " << at << ":\n"
+                                                                                 << matrices;
+    }
+    EXPECT_TRUE(stage.picture() == whole) << "the last step is not the frame: " << keep(stage.picture(), "last-step");
+    // The next call is the one marked.
+    stage.key("ArrowLeft");
+    stage.advance(kFrameMs);
+    EXPECT_EQ(stage.ask({{"do", "count"}, {"selector", ".unit.next[data-unit=\"13\"]"}})["count"], 1);
+    EXPECT_EQ(xstage::count(stage.picture(), house::kRed), 0u) << "a step back still shows the roof";
+    stage.key("Escape");
+    stage.advance(kFrameMs);
+    EXPECT_TRUE(focusIs("#live-step-start"));
+    EXPECT_TRUE(stage.picture() == whole) << "after stepping, the frame is " << keep(stage.picture(), "after");
+    EXPECT_EQ(stage.ask({{"do", "count"}, {"selector", ".unit.next"}})["count"], 0);
+    EXPECT_EQ(address(), "en/programs/gableshift.html");
+    expectNoPageErrors();
+}
+
+// While the reader steps, the teapot's turn waits, and goes on from where
+// it was; the steps are pressed by the engine's pointer.
+TEST_F(LiveOrder, WhileSteppingTheTurnWaitsAndGoesOnFromWhereItWas)
+{
+    open(kSpinwire.page, {}, View{390, 844, true});
+    stage.advance(3 * kStepMs);
+    const double before = turns().back();
+    stage.press("#live-step-start", pointer() == "touch" ? "touch" : "mouse");
+    stage.press("#live-step-forward", pointer() == "touch" ? "touch" : "mouse");
+    stage.advance(10 * kStepMs);
+    EXPECT_EQ(turns().back(), before) << "the turn went on while the frame was stepped";
+    EXPECT_TRUE(
+        contains(text("#live-step-status"), "Step 1 of 6: made up to glClear on line 45; next, glColor3f on line 46."))
+        << text("#live-step-status");
+    stage.press("#live-step-end", pointer() == "touch" ? "touch" : "mouse");
+    stage.advance(kStepMs);
+    EXPECT_EQ(turns().back(), before + 1) << "the turn did not go on from where it was";
+    expectNoPageErrors();
 }
 
 // --- what GL reports -------------------------------------------------------

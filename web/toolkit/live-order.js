@@ -49,11 +49,74 @@
   };
   var merged = {
     $liveFrame: {
+      held: [], // the program's timers that came due while the page held them
+      began: null, // in a frame the page steps through: puts back GL's state as it began
       keeping: false,
       frame: 0, // the display callbacks so far
       line: 0,
       calls: [], // each { line, make: the call as GL makes it, args }
     },
+    // While the page steps through a frame (Module.liveHolding()), the
+    // program's time waits: a timer that comes due is held, and the held
+    // ones fire, in the order they came due, when the page lets them
+    // (Module.liveLetGo(), set when the program starts).
+    glutTimerFunc__deps: ['$safeSetTimeout', '$liveFrame'],
+    glutTimerFunc: function (msec, func, value) {
+      var due = function () {
+        if (Module['liveHolding'] && Module['liveHolding']()) {
+          liveFrame.held.push(due);
+          return;
+        }
+        // (Emscripten expands the macro as text, before this is read as
+        // JavaScript: laid out anew, its braces would be blocks.)
+        // prettier-ignore
+        var fire = function () { {{{ makeDynCall('vi', 'func') }}}(value); };
+        fire();
+      };
+      safeSetTimeout(due, msec);
+    },
+    // GL's state that a frame's calls change, as it is now: a function
+    // that puts it back.
+    $liveFrameState__deps: ['$GLImmediate'],
+    $liveFrameState: function () {
+      var mode = GLImmediate.currentMatrix;
+      var copy = function (matrix) {
+        return Array.prototype.slice.call(matrix);
+      };
+      var matrices = [0, 1].map(function (each) {
+        return copy(GLImmediate.matrix[each]);
+      });
+      var stacks = [0, 1].map(function (each) {
+        return GLImmediate.matrixStack[each].map(copy);
+      });
+      var colour = GLImmediate.clientColor ? copy(GLImmediate.clientColor) : null;
+      return function () {
+        GLImmediate.currentMatrix = mode;
+        [0, 1].forEach(function (each) {
+          matrices[each].forEach(function (value, i) {
+            GLImmediate.matrix[each][i] = value;
+          });
+          GLImmediate.matrixStack[each] = stacks[each].map(copy);
+          GLImmediate.matrixVersion[each] = (GLImmediate.matrixVersion[each] + 1) | 0;
+        });
+        GLImmediate.matricesModified = true;
+        if (colour) {
+          colour.forEach(function (value, i) {
+            GLImmediate.clientColor[i] = value;
+          });
+        }
+      };
+    },
+    $liveLetGo__deps: ['$liveFrame', '$callUserCallback'],
+    $liveLetGo: function () {
+      var held = liveFrame.held;
+      liveFrame.held = [];
+      held.forEach(function (due) {
+        callUserCallback(due);
+      });
+    },
+    $liveFrame__deps: ['$liveLetGo', '$liveFrameState'],
+    $liveFrame__postset: "Module['liveLetGo'] = liveLetGo;",
     live_at__deps: ['$liveFrame'],
     live_at: function (line) {
       liveFrame.line = line;
@@ -109,7 +172,9 @@
 
   merged.live_frame__deps = [
     '$liveFrame',
+    '$liveFrameState',
     '$GL',
+    '$GLImmediate',
     '$glMatrixModeUnkept',
     '$glLoadIdentityUnkept',
     '$glPushMatrixUnkept',
@@ -126,6 +191,12 @@
       liveFrame.frame += 1;
       liveFrame.keeping = !!(order && ordered && ordered());
       liveFrame.calls = [];
+      // A frame stepped through is made again at each step, from where it
+      // began: what its calls up to that step leave (a push without its
+      // pop, the mode they chose, the colour they set) is put back once
+      // they are made, as if the frame had not been.
+      var holding = !!(Module['liveHolding'] && Module['liveHolding']());
+      liveFrame.began = holding ? liveFrameState() : null;
       return;
     }
     if (!liveFrame.keeping) {
@@ -176,6 +247,22 @@
         }
       }
     });
+    // Where the frame's steps end: the matrix mode, each stack's matrices
+    // (the current one last), for the page to show while it steps.
+    if (Module['liveStepped']) {
+      Module['liveStepped']({
+        mode: GLImmediate.currentMatrix,
+        stacks: [0, 1].map(function (mode) {
+          return GLImmediate.matrixStack[mode].concat([GLImmediate.matrix[mode]]).map(function (matrix) {
+            return Array.prototype.slice.call(matrix);
+          });
+        }),
+      });
+    }
+    if (liveFrame.began) {
+      liveFrame.began();
+      liveFrame.began = null;
+    }
   };
   mergeInto(library, merged);
 })();

@@ -65,8 +65,15 @@ export function liveOrder(panel, sites, words, fields, reports) {
   let nextLine = order.lineCount + 1; // an added call's line, past the source's last
 
   const itemText = (item) => (item.add ? `${item.add}` : unitOf.get(item.unit).call);
+  const isFixed = (item) => !item.add && unitOf.get(item.unit).fixed;
   const itemLine = (item) => (item.add ? item.line : unitOf.get(item.unit).line);
+  // A unit by its call and line; a drawing by its lines, from its colour
+  // to its glEnd; an added call as the reader's.
   const nameOf = (item) =>
+    !item.add && unitOf.get(item.unit).drawing && unitOf.get(item.unit).last > unitOf.get(item.unit).line
+      ? say(words.orderDrawingName, { first: unitOf.get(item.unit).line, last: unitOf.get(item.unit).last })
+      : nameOfCall(item);
+  const nameOfCall = (item) =>
     item.add
       ? say(words.orderAddedName, { call: item.add })
       : say(words.orderUnitName, { call: itemText(item), line: itemLine(item) });
@@ -82,8 +89,14 @@ export function liveOrder(panel, sites, words, fields, reports) {
     }
     return lines;
   };
-  // The frame's steps, in the source's order now.
+  // The frame's steps, in the source's order now; while the reader steps
+  // through the frame, only those up to where they are (limit).
+  let limit = null;
   function steps() {
+    const all = allSteps();
+    return limit === null ? all : all.slice(0, limit);
+  }
+  function allSteps() {
     return items
       .filter((item) => !item.off)
       .map((item) =>
@@ -270,7 +283,9 @@ export function liveOrder(panel, sites, words, fields, reports) {
 
   // After each edit: the program is to redraw, the address to keep it, and
   // a screen reader hears what it did (what, when the edit says it).
+  const editListeners = [];
   function changed(what) {
+    editListeners.forEach((listener) => listener());
     told.clear();
     sayProblem('');
     show();
@@ -575,9 +590,24 @@ export function liveOrder(panel, sites, words, fields, reports) {
   });
 
   return {
-    // For the program: the frame's steps, while the order is changed.
-    steps: () => (isChanged() ? steps() : null),
-    changed: isChanged,
+    // For the program: the frame's steps, while the order is changed or
+    // the reader steps through it.
+    steps: () => (isChanged() || limit !== null ? steps() : null),
+    changed: () => isChanged() || limit !== null,
+    // For the stepping (live-steps.js): the steps of the whole frame, each
+    // with its name and its unit's element; and how many of them to make.
+    frameSteps: () =>
+      allSteps().map((step) => ({
+        name: nameOf(step.item),
+        element: elementOfItem(step.item),
+        fixed: isFixed(step.item),
+      })),
+    makeOnly(count) {
+      limit = count;
+    },
+    onEdit(listener) {
+      editListeners.push(listener);
+    },
     error: heardError,
     // The address's order for the display callback, by its name.
     name: order.function,

@@ -14,6 +14,7 @@
 // exercises; null on a page with no live source.
 import { liveFields } from './live-fields.js';
 import { liveOrder } from './live-order.js';
+import { liveSteps } from './live-steps.js';
 import { matrixPanel } from './matrix-panel.js';
 import { formatNumber, parseNumber } from './numbers.js';
 import { say } from './phrases.js';
@@ -83,6 +84,9 @@ function startLiveSource(panel) {
 
   const changeListeners = [];
   fields.onChange(() => changeListeners.forEach((listener) => listener()));
+  // (Stepping through a frame changes nothing of the program: it only
+  // has it draw again.)
+  const steps = order && liveSteps(order, words, () => changeListeners.forEach((listener) => listener()));
 
   return {
     // For the program (Module.liveArgument, liveAfter, liveDraw).
@@ -94,6 +98,11 @@ function startLiveSource(panel) {
     ordered: () => Boolean(order && order.changed()),
     frameSteps: () => (order ? order.steps() : null),
     orderError: order ? order.error : undefined,
+    // While the reader steps through a frame: the program's time waits
+    // (Module.liveHolding), and the page hears where the steps end
+    // (Module.liveStepped).
+    holding: () => Boolean(steps && steps.holding()),
+    stepped: steps ? steps.stepped : undefined,
     // For the program's page: a click on the picture, and the reader's
     // changes, after which the program is to redraw.
     pick: vertices.pick,

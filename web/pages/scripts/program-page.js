@@ -352,6 +352,8 @@ function startProgramPage() {
     liveOrdered: live ? live.ordered : undefined,
     liveOrder: live ? live.frameSteps : undefined,
     liveError: live ? live.orderError : undefined,
+    liveHolding: live ? live.holding : undefined,
+    liveStepped: live ? live.stepped : undefined,
     instantiateWasm: function (imports, receive) {
       wasm
         .then(function (bytes) {

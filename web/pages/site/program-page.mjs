@@ -82,7 +82,11 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
     };
     // Each unit's handle: the way to move it, switch it off, or add after it.
     const handle = (unit) => {
-      const label = say(w.orderHandle, { call: say(w.orderUnitName, { call: unit.call, line: unit.line }) });
+      const name =
+        unit.drawing && unit.last > unit.line
+          ? say(w.orderDrawingName, { first: unit.line, last: unit.last })
+          : say(w.orderUnitName, { call: unit.call, line: unit.line });
+      const label = say(w.orderHandle, { call: name });
       return `<button type="button" class="handle" aria-expanded="false" aria-controls="live-order-tools" aria-label="${label}" title="${label}">⠿</button>`;
     };
     return {
@@ -96,6 +100,7 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
         source: withUnits(liveSourceHtml(source, sites, w, say), order, handle),
         orderIntro: order ? say(w.orderIntro, { function: order.function }) : '',
         orderTools: orderTools(w),
+        steps: order ? stepsPanel(w) : '',
         orderDiff: w.orderDiff,
       }),
       script: `<script type="application/json" id="live-sites">${asScriptJson(forScript)}</script>\n`,
@@ -116,6 +121,22 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
       `<label>${w.orderAddLabel} <select id="live-order-add-call">${choices}</select></label>` +
       `<button type="button" data-tool="add">${w.orderAdd}</button>` +
       `</span>`
+    );
+  }
+
+  // Stepping through a frame: its button, and its controls, which stand
+  // above the next call in the source while the reader steps.
+  function stepsPanel(w) {
+    return (
+      `<p><button type="button" id="live-step-start">${w.stepStart}</button></p>\n` +
+      `<div class="live-steps" id="live-steps" role="group" aria-label="${escapeHtml(w.stepGroup)}" hidden>` +
+      `<p class="step-buttons"><button type="button" id="live-step-back">${w.stepBack}</button>` +
+      `<button type="button" id="live-step-forward">${w.stepForward}</button>` +
+      `<button type="button" id="live-step-end">${w.stepEnd}</button></p>` +
+      `<p id="live-step-status" role="status"></p>` +
+      `<p class="step-hint">${w.stepHint}</p>` +
+      `<div id="live-step-matrices"></div>` +
+      `</div>`
     );
   }
 

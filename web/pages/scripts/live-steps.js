@@ -1,0 +1,151 @@
+// Step through a frame: the display callback made call by call, forward
+// and back. At each step the program draws its frame again, making only
+// the calls up to that step (live-order.js's makeOnly, which the program's
+// frame follows), so that the window shows what they have drawn and
+// nothing after them; the next call is marked in the source, and the
+// matrix and its stack are shown as GL has them there, under the steps'
+// controls, which stand just above that call. While the reader steps, the
+// program's time waits (Module.liveHolding): a turn goes on from where it
+// was when the stepping ends.
+import { formatNumber, isTinyBeside } from './numbers.js';
+import { say } from './phrases.js';
+
+// order: live-order.js's; words; redraw: makes the program draw its frame
+// again, at the size it has.
+export function liveSteps(order, words, redraw) {
+  const start = document.getElementById('live-step-start');
+  const panel = document.getElementById('live-steps');
+  const status = document.getElementById('live-step-status');
+  const back = document.getElementById('live-step-back');
+  const forward = document.getElementById('live-step-forward');
+  const end = document.getElementById('live-step-end');
+  const matrices = document.getElementById('live-step-matrices');
+  const home = panel.parentNode;
+  let step = null; // while stepping: how many of the frame's calls are made
+  let marked = null;
+
+  // The frame's calls that can be stepped: all but the one that ends it.
+  const calls = () => order.frameSteps().filter((each) => !each.fixed);
+
+  function show() {
+    const all = calls();
+    step = Math.max(0, Math.min(step, all.length));
+    if (marked) {
+      marked.classList.remove('next');
+    }
+    const next = all[step];
+    marked = next ? next.element : null;
+    if (marked) {
+      marked.classList.add('next');
+    }
+    // (The controls stand above the next call, or after the last.)
+    const focused = document.activeElement;
+    const place = next ? next.element : all[all.length - 1].element;
+    if (next) {
+      place.before(panel);
+    } else {
+      place.after(panel);
+    }
+    if (focused && panel.contains(focused) && document.activeElement !== focused) {
+      focused.focus({ preventScroll: true });
+    }
+    status.innerHTML = say(words.stepStatus, {
+      step,
+      count: all.length,
+      made: step === 0 ? words.stepNoneMade : say(words.stepMade, { call: all[step - 1].name }),
+      next: next ? say(words.stepNext, { call: next.name }) : words.stepFrameOver,
+    });
+    // (Not disabled: a button that is keeps the keyboard no longer.)
+    back.setAttribute('aria-disabled', String(step === 0));
+    forward.setAttribute('aria-disabled', String(step === all.length));
+    order.makeOnly(step);
+    redraw();
+  }
+
+  // The matrices of the current mode's stack where the steps end, as GL
+  // has them: the current one first, then each kept under it.
+  function stepped({ mode, stacks }) {
+    if (step === null) {
+      return;
+    }
+    const stack = stacks[mode] || [];
+    const which = [words.liveModelview, words.liveProjection][mode] || words.liveTexture;
+    const written = (value) => formatNumber(value, { decimal: words.liveDecimal });
+    let html = `<p>${say(words.stepMatrices, { matrix: which, depth: stack.length })}</p>`;
+    [...stack].reverse().forEach((matrix, i) => {
+      const largest = Math.max(...matrix.map(Math.abs));
+      const rows = [0, 1, 2, 3].map(
+        (row) =>
+          '<tr>' +
+          [0, 1, 2, 3]
+            .map((column) => {
+              const value = matrix[column * 4 + row];
+              const tiny = isTinyBeside(value, largest) ? ' class="tiny"' : '';
+              return `<td${tiny}>${written(value)}</td>`;
+            })
+            .join('') +
+          '</tr>'
+      );
+      const caption = i === 0 ? words.stepCurrent : say(words.stepKept, { n: i });
+      html += `<table class="step-matrix"><caption>${caption}</caption><tbody>${rows.join('')}</tbody></table>`;
+    });
+    matrices.innerHTML = html;
+  }
+
+  function begin() {
+    step = 0;
+    start.hidden = true;
+    panel.hidden = false;
+    show();
+    forward.focus();
+  }
+  function stop() {
+    step = null;
+    order.makeOnly(null);
+    if (marked) {
+      marked.classList.remove('next');
+      marked = null;
+    }
+    panel.hidden = true;
+    home.appendChild(panel);
+    start.hidden = false;
+    matrices.innerHTML = '';
+    start.focus();
+    redraw();
+    // The program's time goes on from where it was.
+    if (window.Module && window.Module.liveLetGo) {
+      window.Module.liveLetGo();
+    }
+  }
+  const by = (count) => {
+    step += count;
+    show();
+  };
+
+  start.addEventListener('click', begin);
+  back.addEventListener('click', () => by(-1));
+  forward.addEventListener('click', () => by(1));
+  end.addEventListener('click', stop);
+  panel.addEventListener('keydown', (event) => {
+    const count = { ArrowLeft: -1, ArrowRight: 1 }[event.key];
+    if (count && event.target.tagName === 'BUTTON') {
+      event.preventDefault();
+      by(count);
+    } else if (event.key === 'Escape') {
+      event.preventDefault();
+      event.stopPropagation();
+      stop();
+    }
+  });
+  // An edit while stepping is stepped through from where the reader is.
+  order.onEdit(() => {
+    if (step !== null) {
+      Promise.resolve().then(show);
+    }
+  });
+
+  return {
+    holding: () => step !== null,
+    stepped,
+  };
+}
