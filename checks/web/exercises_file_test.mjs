@@ -11,14 +11,15 @@ import { join } from 'node:path';
 import { after, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import { displayUnits } from '../../web/pages/live-order.mjs';
 import { findLiveSites } from '../../web/pages/live-source.mjs';
 import { readExercises } from '../../web/pages/site/exercises.mjs';
 
 const project = fileURLToPath(new URL('../..', import.meta.url));
 const programs = ['spinwire', 'gableshift'];
-const sitesOf = Object.fromEntries(
-  programs.map((program) => [program, findLiveSites(readFileSync(join(project, program, `${program}.cpp`), 'utf8'))])
-);
+const sourceOf = (program) => readFileSync(join(project, program, `${program}.cpp`), 'utf8');
+const sitesOf = Object.fromEntries(programs.map((program) => [program, findLiveSites(sourceOf(program))]));
+const ordersOf = Object.fromEntries(programs.map((program) => [program, displayUnits(sourceOf(program))]));
 const real = JSON.parse(readFileSync(join(project, 'exercises', 'exercises.json'), 'utf8'));
 
 // A project of its own whose exercises' file is the real one changed.
@@ -30,12 +31,12 @@ function readChanged(change) {
   const folder = mkdtempSync(join(scratch, 'project-'));
   cpSync(join(project, 'exercises', 'exercises.schema.json'), join(folder, 'exercises', 'exercises.schema.json'));
   writeFileSync(join(folder, 'exercises', 'exercises.json'), JSON.stringify(data));
-  return () => readExercises(folder, { programs, sitesOf });
+  return () => readExercises(folder, { programs, sitesOf, ordersOf });
 }
 
 describe("the exercises' file", () => {
   it('as the project has it, is read, every exercise', () => {
-    assert.equal(readExercises(project, { programs, sitesOf }).length, real.exercises.length);
+    assert.equal(readExercises(project, { programs, sitesOf, ordersOf }).length, real.exercises.length);
   });
 
   const faults = [
@@ -57,7 +58,45 @@ describe("the exercises' file", () => {
     ],
     ['no Portuguese', (e) => delete e['pt-BR'], /must have required property 'pt-BR'/],
     ['a hint left empty', (e) => (e.en.hints = []), /en\/hints: must NOT have fewer than 1 items/],
-    ['a number as text', (e) => (e.answer['glTranslatef.x'] = '3.4641'), /answer\/glTranslatef\.x: must be number/],
+    [
+      'a number as text',
+      (e) => (e.answer['glTranslatef.x'] = '3.4641'),
+      /glTranslatef\.x: a number is given as a number/,
+    ],
+    [
+      'an order given as a number',
+      (e, data) => (data.exercises.find((each) => each.name === 'roof-moves-with-the-body').answer.Desenha = 13),
+      /"roof-moves-with-the-body": Desenha: the order of the calls is given as the address writes it/,
+    ],
+    [
+      'an order that leaves calls out',
+      (e, data) => (data.exercises.find((each) => each.name === 'roof-moves-with-the-body').answer.Desenha = '1,2,3'),
+      /Desenha=1,2,3: it leaves out 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14/,
+    ],
+    [
+      'an order with a call the page cannot add',
+      (e, data) =>
+        (data.exercises.find((each) => each.name === 'whole-house-turned').answer.Desenha =
+          '1,2,glFrustum(1;2;3;4;5;6),3,4,5,6,7,8,9,10,11,12,13,14'),
+      /glFrustum\(1;2;3;4;5;6\) is no call the page can add/,
+    ],
+    [
+      'an order that moves the call that ends the frame',
+      (e, data) =>
+        (data.exercises.find((each) => each.name === 'whole-house-turned').answer.Desenha =
+          '1,2,3,4,5,6,7,8,9,10,11,12,14,13'),
+      /14 ends the frame: it stays last, and on/,
+    ],
+    [
+      "a stack's depth given a tolerance",
+      (e, data) => (data.exercises.find((each) => each.name === 'whole-house-turned').right.at(-1).within = 0.5),
+      /a stack's depth is a count, asked for exactly/,
+    ],
+    [
+      'an order changed where the task lets only numbers change',
+      (e) => (e.tried[0].try.Desenha = '1,2,3,4,5,6,7,8,9,10,11,13,12,14'),
+      /changes Desenha, which the task does not let change/,
+    ],
     ['a name in capitals', (e) => (e.name = 'Door'), /\/name: must match pattern/],
     ['two of one name', (e, data) => (data.exercises[1].name = e.name), /each exercise needs a name of its own/],
     [

@@ -123,12 +123,28 @@ TEST_P(EachExercise, TakesEveryRightAnswerAndRefusesEachWrongOneSayingWhy)
         const std::string numbers = tried.numbers.empty() ? "the program's own numbers" : tried.numbers.dump();
         SCOPED_TRACE(each.exercise + " in " + each.language + ", " + tried.kind + ", with " + numbers + " at " +
                      std::to_string(tried.size.first) + " × " + std::to_string(tried.size.second));
+        // The order of the calls, where a try gives one, as a link gives
+        // it (a learner's moves are tried in live_order_test.cpp); the
+        // numbers are typed over it.
+        const auto order = std::find_if(tried.numbers.items().begin(), tried.numbers.items().end(),
+                                        [](const auto& item) { return item.value().is_string(); });
+        if (order != tried.numbers.items().end()) {
+            open(each.language + "/programs/" + each.program + ".html?exercise=" + each.exercise + "&" + order.key() +
+                 "=" + order.value().get<std::string>());
+            ASSERT_TRUE(theExerciseHasCome()) << each.exercise;
+            size = {450, 450};
+        }
         if (tried.size != size) {
             size = tried.size;
             resized(size.first, size.second);
         }
-        stage.press("#live-reset-all");
+        if (order == tried.numbers.items().end()) {
+            stage.press("#live-reset-all");
+        }
         for (const auto& [name, value] : tried.numbers.items()) {
+            if (value.is_string()) {
+                continue;
+            }
             // Typed as a reader of the language writes a number, with a
             // decimal comma in Portuguese; the source shows C's point.
             const std::string selector = "input.live[data-name=\"" + name + "\"]";

@@ -14,6 +14,7 @@ import { dirname, join, posix, relative, sep } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import { orderProblem } from '../../web/pages/live-order.mjs';
 import { fileFor } from '../../web/serve.mjs';
 import { mathsCharacters } from '../../web/pages/fonts/maths-characters.mjs';
 
@@ -98,11 +99,17 @@ test("each language's program pages offer the same live source, and its experime
     assert.ok(en, `${program}'s page has no live source`);
     assert.equal(pt && pt[1], en[1], `${program}'s live source is not the same in both languages`);
   }
-  // Exactly the experiments whose change is numbers given to calls offer
-  // to try it live, with those numbers.
+  // Exactly the experiments whose change is numbers given to calls, or
+  // the display callback's calls moved, taken out or added, offer to try
+  // it live, with those numbers or that order.
   const expected = {
     'wide-lens.html': 'programs/spinwire.html?gluPerspective.fovy=90',
     'near-plane.html': 'programs/spinwire.html?gluPerspective.zNear=160',
+    'turn-first.html': 'programs/gableshift.html?Desenha=1,2,3,4,glRotatef(30;0;0;1),5,6,7,8,9,10,11,12,13,14',
+    'door-about-its-centre.html':
+      'programs/gableshift.html?Desenha=1,2,3,4,5,6,7,glTranslatef(0;-7.25;0),8,glTranslatef(0;7.25;0),9,10,11,12,13,14',
+    'push-without-pop.html': 'programs/gableshift.html?Desenha=1,2,3,4,5,6,7,8,9,10,11,~12,13,14',
+    'projection-selected.html': 'programs/gableshift.html?Desenha=~1,2,3,4,5,6,7,8,9,10,11,12,13,14',
   };
   for (const language of languages) {
     const offered = {};
@@ -118,7 +125,10 @@ test("each language's program pages offer the same live source, and its experime
         offered[path.slice(language.length + 1)] = link && getAttributeValue(link, 'href');
       }
     }
+    // (The chapters that show several experiments offer each: their
+    // pages are each experiment's own, above.)
     delete offered['experiments.html'];
+    delete offered['common-mistakes.html'];
     assert.deepEqual(offered, expected, `the experiments that offer to try them live, in ${language}`);
   }
 });
@@ -185,6 +195,13 @@ test('every page of a language leads to the same page in the other', () => {
 function liveNames(file) {
   const found = /<script type="application\/json" id="live-sites">(.*?)<\/script>/s.exec(readFileSync(file, 'utf8'));
   return new Set(found ? JSON.parse(found[1]).inputs.map((input) => input.name) : []);
+}
+
+// The display callback's units a program's page lets a reader order, or
+// null.
+function liveOrderOf(file) {
+  const found = /<script type="application\/json" id="live-sites">(.*?)<\/script>/s.exec(readFileSync(file, 'utf8'));
+  return found ? JSON.parse(found[1]).order || null : null;
 }
 
 // The exercises a program's page has, by name.
@@ -257,6 +274,11 @@ test('every link, anchor, picture, script, style and frame leads to what is ther
           if (name === 'exercise') {
             if (!exercisesOf(file).some((exercise) => exercise.name === value)) {
               problems.push(`${page}: ${address} opens the exercise ${value}, which ${where.path} has not`);
+            }
+          } else if (liveOrderOf(file) && name === liveOrderOf(file).function) {
+            const problem = orderProblem(value, liveOrderOf(file));
+            if (problem) {
+              problems.push(`${page}: ${address} gives an order of ${name}'s calls the page cannot use: ${problem}`);
             }
           } else if (name !== 'vertex' && !names.has(name)) {
             problems.push(`${page}: ${address} gives ${name}, which ${where.path}'s live source has not`);

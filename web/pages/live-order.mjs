@@ -286,3 +286,34 @@ export function withUnits(html, order, handle) {
   });
   return out;
 }
+
+// The order of the display callback as a number the exercises name: its
+// name, and the address's text for the program's own order.
+export function orderAsNumber(order) {
+  return order && { name: order.function, original: order.units.map((unit) => unit.id).join(',') };
+}
+
+// Why an address's text for the order cannot be used, or null: each unit
+// once, an added call as one the page can add, and the call that ends the
+// frame last and on.
+export function orderProblem(text, order) {
+  const seen = new Set();
+  const parts = text.split(',');
+  for (const [i, part] of parts.entries()) {
+    const body = part.replace(/^~/, '');
+    if (/^\d+$/.test(body)) {
+      const unit = order.units.find((each) => each.id === Number(body));
+      if (!unit || seen.has(unit.id)) {
+        return `${part} is no unit of ${order.function}, or one given twice`;
+      }
+      if (unit.fixed && (i !== parts.length - 1 || part !== body)) {
+        return `${part} ends the frame: it stays last, and on`;
+      }
+      seen.add(unit.id);
+    } else if (!addedCallOf(body.replace(/;/g, ','))) {
+      return `${part} is no call the page can add`;
+    }
+  }
+  const missing = order.units.filter((unit) => !seen.has(unit.id));
+  return missing.length ? `it leaves out ${missing.map((unit) => unit.id).join(', ')}` : null;
+}

@@ -34,6 +34,7 @@ import { fileURLToPath } from 'node:url';
 
 import { build, transform } from 'esbuild';
 
+import { displayUnits } from './live-order.mjs';
 import { findLiveSites } from './live-source.mjs';
 import { say } from './scripts/phrases.js';
 import { exerciseSection, readExercises } from './site/exercises.mjs';
@@ -56,10 +57,10 @@ const words = Object.fromEntries(
 // The experiments, in the notes' order, each with the program it changes.
 const experiments = JSON.parse(readFileSync(join(project, 'experiments', 'experiments.json'), 'utf8'));
 const programs = ['spinwire', 'gableshift'];
-const sitesOf = Object.fromEntries(
-  programs.map((program) => [program, findLiveSites(readFileSync(join(project, program, `${program}.cpp`), 'utf8'))])
-);
-const exercises = readExercises(project, { programs, sitesOf });
+const sourceOf = (program) => readFileSync(join(project, program, `${program}.cpp`), 'utf8');
+const sitesOf = Object.fromEntries(programs.map((program) => [program, findLiveSites(sourceOf(program))]));
+const ordersOf = Object.fromEntries(programs.map((program) => [program, displayUnits(sourceOf(program))]));
+const exercises = readExercises(project, { programs, sitesOf, ordersOf });
 const pageStyle = readFileSync(join(here, 'page.css'), 'utf8').trim();
 
 // (assets/ is the writer's alone, and written anew each time: no script

@@ -83,6 +83,9 @@ export function startExercise(live) {
     if ('argument' in condition) {
       return live.heard(condition.argument);
     }
+    if ('stack' in condition) {
+      return live.stackDepth(condition.stack === 'projection' ? 1 : 0);
+    }
     if (!picture.length) {
       return undefined;
     }
@@ -281,7 +284,7 @@ export function startExercise(live) {
     var detail =
       kind === 'scene'
         ? condition.scene + (condition.at === 'ndc' && condition.scene !== 'cut' ? 'Ndc' : '')
-        : condition.at || condition.camera || condition.volume;
+        : condition.at || condition.camera || condition.volume || condition.stack;
     return say(typeof phrase === 'string' ? phrase : phrase[detail], {
       vertex: vertex,
       name: condition.argument ? labelOf(condition.argument) : '',

@@ -611,6 +611,14 @@ export function liveOrder(panel, sites, words, fields, reports) {
     error: heardError,
     // The address's order for the display callback, by its name.
     name: order.function,
+    // The order as one of the numbers the reader may change (for the
+    // exercises): its value, the address's text for it.
+    asNumber: () => ({
+      name: order.function,
+      label: say(words.orderAsNumber, { function: order.function }),
+      value: items.map(addressText).join(','),
+      original: original().map(addressText).join(','),
+    }),
     fromAddress(text) {
       const why = fromAddress(text);
       if (why) {

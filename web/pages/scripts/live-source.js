@@ -135,7 +135,11 @@ function startLiveSource(panel) {
     degenerateCalls: matrices.degenerateCalls,
     // Each number of the source the reader may change: { name, label,
     // value (now), original }.
-    numbers: fields.numbers,
+    // The order of the display callback's calls is one of them, by the
+    // callback's name, its value the address's text for it.
+    numbers: () => fields.numbers().concat(order ? [order.asNumber()] : []),
+    // How many matrices a stack holds once the frame is drawn.
+    stackDepth: reports.stackDepth,
     // What the program draws, picture by picture (program-reports.js).
     watchScene: (listener) => reports.watchScene(listener, () => changeListeners.forEach((each) => each())),
   };

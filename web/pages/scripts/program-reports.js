@@ -15,6 +15,7 @@ export function programReports(sites, fields) {
   const drawn = new Map(); // line: what the vertex or shape there was last drawn with
   const callAt = new Map(sites.matrices.map((matrix) => [matrix.line, matrix.call]));
   const added = new Set(); // the lines of the calls the reader added
+  const depthNow = []; // mode: its stack's depth after the last call heard
   // The function each line is in (from the source), the pass in which the
   // program last made the call on it, and the last pass in which each
   // function made any of its calls: a call made in an earlier pass than
@@ -115,6 +116,7 @@ export function programReports(sites, fields) {
     },
     after(line, mode, matrix, depth) {
       const made = { mode, matrix: Array.from(matrix), depth };
+      depthNow[mode] = depth;
       after.set(line, made);
       heardAt(line);
       if (mode < 2) {
@@ -152,6 +154,10 @@ export function programReports(sites, fields) {
       added.add(line);
     },
     isAdded: (line) => added.has(line),
+    // How many matrices a stack (0, the modelview; 1, the projection)
+    // held after the last call that set or kept its matrix: once a frame
+    // is drawn, what the frame left on it.
+    stackDepth: (mode) => depthNow[mode],
     // The page's side.
     has: (key) => had.has(key),
     had: (key) => had.get(key),

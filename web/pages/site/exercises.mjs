@@ -10,6 +10,7 @@ import { join } from 'node:path';
 
 import Ajv2020 from 'ajv/dist/2020.js';
 
+import { orderAsNumber, orderProblem } from '../live-order.mjs';
 import { escapeHtml } from '../scripts/phrases.js';
 import { clipPlanes } from '../scripts/pipeline.js';
 import { windowSizes } from './program-page.mjs';
@@ -17,7 +18,7 @@ import { asScriptJson, fill } from './template.mjs';
 
 // The exercises, checked against the schema and against the programs'
 // live sources (sitesOf: each program's, as live-source.mjs finds them).
-export function readExercises(project, { programs, sitesOf }) {
+export function readExercises(project, { programs, sitesOf, ordersOf }) {
   const file = join(project, 'exercises', 'exercises.json');
   const data = JSON.parse(readFileSync(file, 'utf8'));
   const schema = JSON.parse(readFileSync(join(project, 'exercises', 'exercises.schema.json'), 'utf8'));
@@ -31,8 +32,13 @@ export function readExercises(project, { programs, sitesOf }) {
     throw new Error(`exercises/exercises.json is not as exercises.schema.json has it:\n${said.join('\n')}`);
   }
   const exercises = data.exercises;
+  // What a reader may change in each program: its numbers, and the order
+  // of its display callback's calls, by that callback's name.
+  const changeable = Object.fromEntries(
+    programs.map((program) => [program, [...sitesOf[program].inputs, orderAsNumber(ordersOf[program])].filter(Boolean)])
+  );
   const inputNames = Object.fromEntries(
-    programs.map((program) => [program, sitesOf[program].inputs.map(({ name }) => name)])
+    programs.map((program) => [program, changeable[program].map(({ name }) => name)])
   );
   // A vertex as the page's address names it: x,y (with @n for the nth of
   // the same) for a glVertex2f the source has, x,y,z for the teapot's.
@@ -61,11 +67,22 @@ export function readExercises(project, { programs, sitesOf }) {
       ...exercise.wrong.map((wrong) => wrong.try),
       ...exercise.tried.map((tried) => tried.try),
     ]) {
-      for (const name of Object.keys(numbers || {})) {
+      for (const [name, value] of Object.entries(numbers || {})) {
         if (!inputNames[exercise.program].includes(name)) {
           fault(
             `${name}: ${exercise.program}'s live source has no such number (it has ${inputNames[exercise.program].join(', ')})`
           );
+        }
+        const order = ordersOf[exercise.program];
+        const isOrder = order && name === order.function;
+        if (isOrder !== (typeof value === 'string')) {
+          fault(
+            `${name}: ${isOrder ? 'the order of the calls is given as the address writes it' : 'a number is given as a number'}`
+          );
+        }
+        const problem = isOrder && orderProblem(value, order);
+        if (problem) {
+          fault(`${name}=${value}: ${problem}`);
         }
       }
     }
@@ -94,7 +111,7 @@ export function readExercises(project, { programs, sitesOf }) {
     if (exercise.size && ![...exercise.right, ...exercise.wrong.flatMap((wrong) => wrong.when)].some(countsInPixels)) {
       fault("size: no condition counts in the window's pixels, and the exercise holds at any size");
     }
-    holdsWhatItAsks(exercise, sitesOf[exercise.program].inputs, fault);
+    holdsWhatItAsks(exercise, changeable[exercise.program], fault);
   }
   return exercises;
 }
@@ -150,7 +167,12 @@ function holdsWhatItAsks(exercise, inputs, fault) {
     fault('the answer changes no number');
   }
   for (const condition of exercise.right) {
-    if (typeof condition.is === 'number' || (Array.isArray(condition.is) && condition.scene !== 'cut')) {
+    // (A stack's depth is a count: it is what is asked, or it is not.)
+    const counted = 'stack' in condition;
+    if (counted && 'within' in condition) {
+      fault(`${JSON.stringify(condition)}: a stack's depth is a count, asked for exactly (no within)`);
+    }
+    if (!counted && (typeof condition.is === 'number' || (Array.isArray(condition.is) && condition.scene !== 'cut'))) {
       if (!('within' in condition)) {
         fault(`${JSON.stringify(condition)}: a number asked for needs its tolerance (within)`);
       }
