@@ -48,6 +48,7 @@ const toolkitOwn = {
   liveFrame: 'readonly',
   liveLetGo: 'readonly',
   liveFrameState: 'readonly',
+  liveEmptyStacks: 'readonly',
   glMultMatrixdUnkept: 'readonly',
   glMatrixModeUnkept: 'readonly',
   glLoadIdentityUnkept: 'readonly',

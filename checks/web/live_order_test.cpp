@@ -109,7 +109,7 @@ TEST_F(LiveOrder, ACallAddedByKeyboardDrawsTurnFirstAndTheAddressKeepsIt)
     stage.key("ArrowDown");  // glTranslatef, then glRotatef
     stage.key("Tab");
     stage.key("Enter");
-    EXPECT_TRUE(contains(said(), "glRotatef added, after glPushMatrix on line 30.")) << "the page said: " << said();
+    EXPECT_TRUE(contains(said(), "Added: glRotatef, after glPushMatrix on line 30.")) << "the page said: " << said();
     const std::string angle = ".unit.added input[aria-label=\"angle of the glRotatef you added\"]";
     EXPECT_TRUE(focusIs(angle)) << "the added call's first number does not have the keyboard";
     stage.ask({{"do", "type"}, {"selector", angle}, {"text", "30"}});
@@ -138,7 +138,7 @@ TEST_F(LiveOrder, ACallAddedByKeyboardDrawsTurnFirstAndTheAddressKeepsIt)
     EXPECT_EQ(stage.focused()["what"], "button:Take it out");
     stage.key("Enter");
     stage.advance(kFrameMs);
-    EXPECT_TRUE(contains(said(), "The glRotatef you added taken out.")) << "the page said: " << said();
+    EXPECT_TRUE(contains(said(), "Taken out: the glRotatef you added.")) << "the page said: " << said();
     EXPECT_TRUE(stage.picture() == original) << "taking it out drew " << keep(stage.picture(), "taken-out");
     EXPECT_EQ(address(), "en/programs/gableshift.html");
     expectNoPageErrors();
@@ -155,7 +155,7 @@ TEST_F(LiveOrder, DeleteSwitchesACallOffTheArrowsMoveOneAndEverythingIsPutBack)
     focusHandle(kBodyPop);
     stage.key("Delete");
     stage.advance(kFrameMs);
-    EXPECT_EQ(said(), "glPopMatrix on line 76 switched off.");
+    EXPECT_EQ(said(), "Switched off: glPopMatrix on line 76.");
     EXPECT_TRUE(
         contains(stage.ask({{"do", "attribute"}, {"selector", handleOf(kBodyPop)}, {"name", "aria-label"}})["value"]
                      .get<std::string>(),
@@ -163,7 +163,7 @@ TEST_F(LiveOrder, DeleteSwitchesACallOffTheArrowsMoveOneAndEverythingIsPutBack)
     EXPECT_TRUE(stage.picture() == compiled) << "with the pop off: " << keep(stage.picture(), "pop-off");
     stage.key("Delete");
     stage.advance(kFrameMs);
-    EXPECT_EQ(said(), "glPopMatrix on line 76 switched on again.");
+    EXPECT_EQ(said(), "Switched on again: glPopMatrix on line 76.");
     EXPECT_TRUE(stage.picture() == original) << "with the pop on again: " << keep(stage.picture(), "pop-on");
 
     // The arrows: the roof up past the body's pop is drawn with the body's
@@ -171,7 +171,7 @@ TEST_F(LiveOrder, DeleteSwitchesACallOffTheArrowsMoveOneAndEverythingIsPutBack)
     focusHandle(kRoof);
     stage.key("ArrowUp");
     stage.advance(kFrameMs);
-    EXPECT_EQ(said(), "the drawing on lines 79 to 84 moved: now after the drawing on lines 67 to 73.");
+    EXPECT_EQ(said(), "Moved: the drawing on lines 79 to 84, now after the drawing on lines 67 to 73.");
     EXPECT_EQ(address(), "en/programs/gableshift.html?Desenha=1,2,3,4,5,6,7,8,9,10,11,13,12,14");
     EXPECT_TRUE(focusIs(handleOf(kRoof))) << "the moved call's handle lost the keyboard";
     const Image moved = stage.picture();
@@ -183,7 +183,7 @@ TEST_F(LiveOrder, DeleteSwitchesACallOffTheArrowsMoveOneAndEverythingIsPutBack)
     stage.key("ArrowDown");
     EXPECT_EQ(address(), "en/programs/gableshift.html");
     stage.key("ArrowDown");
-    EXPECT_EQ(said(), "the drawing on lines 79 to 84 cannot move further that way: it stays where it is.");
+    EXPECT_EQ(said(), "Cannot move further that way: the drawing on lines 79 to 84 stays where it is.");
 
     stage.key("ArrowUp");
     stage.press("#live-reset-all");
@@ -242,16 +242,20 @@ TEST_F(LiveOrder, SteppingAFrameShowsOnlyWhatTheCallsSoFarDrewWithTheMatrixThere
         int depth;
     };
     const std::vector<Step> steps{
-        {3, "Step 3 of 13: made up to glClear on line 27; next, glPushMatrix on line 30.", false, false, false,
-         "1\t0\t0\t0", 1},
-        {5, "Step 5 of 13: made up to glTranslatef on line 31; next, the drawing on lines 34 to 40.", false, false,
-         false, "1\t0\t0\t10", 2},
-        {6, "Step 6 of 13: made up to the drawing on lines 34 to 40; next, glPushMatrix on line 45.", true, false,
-         false, "1\t0\t0\t10", 2},
-        {9, "Step 9 of 13: made up to the drawing on lines 49 to 60; next, glPopMatrix on line 64.", true, true, false,
-         "0.8660254\t-0.5\t0\t10", 3},
-        {13, "Step 13 of 13: made up to the drawing on lines 79 to 84; next, nothing: the frame is over.", true, true,
-         true, "1\t0\t0\t0", 1},
+        {3, "Step 3 of 13: made up to glClear on line 27, that call included; next, glPushMatrix on line 30.", false,
+         false, false, "1\t0\t0\t0", 1},
+        {5,
+         "Step 5 of 13: made up to glTranslatef on line 31, that call included; next, the drawing on lines 34 to 40.",
+         false, false, false, "1\t0\t0\t10", 2},
+        {6,
+         "Step 6 of 13: made up to the drawing on lines 34 to 40, that call included; next, glPushMatrix on line 45.",
+         true, false, false, "1\t0\t0\t10", 2},
+        {9, "Step 9 of 13: made up to the drawing on lines 49 to 60, that call included; next, glPopMatrix on line 64.",
+         true, true, false, "0.8660254\t-0.5\t0\t10", 3},
+        {13,
+         "Step 13 of 13: made up to the drawing on lines 79 to 84, that call included; no call next: the frame is "
+         "over.",
+         true, true, true, "1\t0\t0\t0", 1},
     };
     int at = 0;
     for (const Step& step : steps) {
@@ -299,8 +303,8 @@ TEST_F(LiveOrder, WhileSteppingTheTurnWaitsAndGoesOnFromWhereItWas)
     stage.press("#live-step-forward", pointer() == "touch" ? "touch" : "mouse");
     stage.advance(10 * kStepMs);
     EXPECT_EQ(turns().back(), before) << "the turn went on while the frame was stepped";
-    EXPECT_TRUE(
-        contains(text("#live-step-status"), "Step 1 of 6: made up to glClear on line 45; next, glColor3f on line 46."))
+    EXPECT_TRUE(contains(text("#live-step-status"),
+                         "Step 1 of 6: made up to glClear on line 45, that call included; next, glColor3f on line 46."))
         << text("#live-step-status");
     stage.press("#live-step-end", pointer() == "touch" ? "touch" : "mouse");
     stage.advance(kStepMs);
@@ -332,6 +336,54 @@ TEST_F(LiveOrder, AStackThatOverflowsIsSaidAtTheExperimentsFrame)
     }
     EXPECT_TRUE(contains(problem(), "Frame " + frame + ": glPushMatrix on line 45 gives GL_STACK_OVERFLOW."))
         << "the experiment printed \"" << printed << "\"; the page says: " << problem();
+    expectNoPageErrors();
+}
+
+// An order changed again starts from empty stacks, as the program started
+// again would: what a pop switched off left on them, frame after frame, is
+// not carried into the program's own order.
+TEST_F(LiveOrder, AChangedOrderStartsAgainFromEmptyStacks)
+{
+    open(kGableshift.page);
+    const Image original = stage.picture();
+    open(std::string(kGableshift.page) + "?Desenha=1,2,3,4,5,6,7,8,9,10,11,~12,13,14");
+    for (int i = 0; i < 40; ++i) {
+        probe(stage, "redraw");
+        stage.advance(kFrameMs);
+    }
+    ASSERT_TRUE(contains(problem(), "GL_STACK_OVERFLOW")) << "the stack never filled: " << problem();
+    focusHandle(kBodyPop);
+    stage.key("Delete");
+    for (int i = 0; i < 3; ++i) {
+        probe(stage, "redraw");
+        stage.advance(kFrameMs);
+    }
+    EXPECT_TRUE(stage.picture() == original)
+        << "the program's own order, after the full stack, draws " << keep(stage.picture(), "after-full");
+    EXPECT_EQ(problem(), "");
+    expectNoPageErrors();
+}
+
+// An exercise that starts with an order, answered by a key: the start is
+// the link's, and the answer made live is judged as GL draws it.
+TEST_F(LiveOrder, AnExerciseThatStartsFromAnOrderTakesTheAnswerMadeLive)
+{
+    // (As the chapter's list links it.)
+    open("en/programs/gableshift.html?exercise=modelview-selected-again&Desenha=~1,2,3,4,5,6,7,8,9,10,11,12,13,14");
+    ASSERT_TRUE(theExerciseHasCome());
+    stage.press("#exercise-check");
+    EXPECT_EQ(stage.ask({{"do", "attribute"}, {"selector", "#exercise-result"}, {"name", "data-verdict"}})["value"],
+              "wrong")
+        << "the start is not refused; the page says: " << text("#exercise-result");
+    EXPECT_FALSE(contains(text("#exercise-result"), "Your glMatrixMode"))
+        << "the start is explained as a glMatrixMode added: " << text("#exercise-result");
+    focusHandle(1);
+    stage.key("Delete");
+    stage.advance(kFrameMs);
+    stage.press("#exercise-check");
+    EXPECT_EQ(stage.ask({{"do", "attribute"}, {"selector", "#exercise-result"}, {"name", "data-verdict"}})["value"],
+              "right")
+        << "the page says: " << text("#exercise-result");
     expectNoPageErrors();
 }
 
@@ -376,7 +428,7 @@ TEST_F(LiveOrder, OnAPhoneWithItsToolsOpenThePageFitsAndAxeFindsNothing)
                         View{390, 844, true}, {{"clock", "running"}});
     stage.ask({{"do", "wait"}, {"for", "running"}, {"frame", ""}});
     stage.press(handleOf(kDoorTurn), pointer() == "touch" ? "touch" : "mouse");
-    EXPECT_EQ(text("#live-order-tools button[data-tool=\"off\"]"), "Desligar");
+    EXPECT_EQ(text("#live-order-tools button[data-tool=\"off\"]"), "Desativar");
     const Json checked = stage.ask({{"do", "layout-check"}});
     EXPECT_EQ(checked["overflow"], 0) << "the page is wider than a phone's screen: " << checked.dump();
     const Json violations = stage.ask({{"do", "axe"}}, std::chrono::seconds(120))["violations"];

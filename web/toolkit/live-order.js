@@ -115,8 +115,22 @@
         callUserCallback(due);
       });
     },
-    $liveFrame__deps: ['$liveLetGo', '$liveFrameState'],
-    $liveFrame__postset: "Module['liveLetGo'] = liveLetGo;",
+    // When the reader changes the order, the matrix stacks start again
+    // empty, each with its current matrix alone, as a program started
+    // again with that order would have them (Module.liveEmptyStacks()):
+    // what an earlier order left on them (a push whose pop was switched
+    // off) is not carried into the new one. (The page then reshapes the
+    // window, as for any change, which sets the projection again.)
+    $liveEmptyStacks__deps: ['$GLImmediate'],
+    $liveEmptyStacks: function () {
+      [0, 1].forEach(function (mode) {
+        GLImmediate.matrixStack[mode].length = 0;
+        GLImmediate.matrixVersion[mode] = (GLImmediate.matrixVersion[mode] + 1) | 0;
+      });
+      GLImmediate.matricesModified = true;
+    },
+    $liveFrame__deps: ['$liveLetGo', '$liveFrameState', '$liveEmptyStacks'],
+    $liveFrame__postset: "Module['liveLetGo'] = liveLetGo; Module['liveEmptyStacks'] = liveEmptyStacks;",
     live_at__deps: ['$liveFrame'],
     live_at: function (line) {
       liveFrame.line = line;

@@ -286,6 +286,10 @@ export function liveOrder(panel, sites, words, fields, reports) {
   const editListeners = [];
   function changed(what) {
     editListeners.forEach((listener) => listener());
+    // (The program's stacks start again empty: web/toolkit/live-order.js.)
+    if (window.Module && window.Module.liveEmptyStacks) {
+      window.Module.liveEmptyStacks();
+    }
     told.clear();
     sayProblem('');
     show();
