@@ -27,6 +27,7 @@ const emscriptenRuntime = {
   runtimeKeepalivePush: 'readonly',
   _emscripten_force_exit: 'readonly',
   _glOrtho: 'readonly',
+  _malloc: 'readonly',
 };
 // A library's '$name' key reaches the runtime as name: these are the
 // toolkit's own, one for each function of Emscripten's that it wraps, the

@@ -61,12 +61,12 @@ describe("the exercises' file", () => {
     [
       'a number as text',
       (e) => (e.answer['glTranslatef.x'] = '3.4641'),
-      /glTranslatef\.x: a number is given as a number/,
+      /glTranslatef\.x: a number is given as a number, not as text/,
     ],
     [
       'an order given as a number',
       (e, data) => (data.exercises.find((each) => each.name === 'roof-moves-with-the-body').answer.Desenha = 13),
-      /"roof-moves-with-the-body": Desenha: the order of the calls is given as the address writes it/,
+      /"roof-moves-with-the-body": Desenha: the order of the calls is given as text, as the address writes it/,
     ],
     [
       'an order that leaves calls out',
@@ -78,7 +78,7 @@ describe("the exercises' file", () => {
       (e, data) =>
         (data.exercises.find((each) => each.name === 'whole-house-turned').answer.Desenha =
           '1,2,glFrustum(1;2;3;4;5;6),3,4,5,6,7,8,9,10,11,12,13,14'),
-      /glFrustum\(1;2;3;4;5;6\) is no call the page can add/,
+      /glFrustum\(1;2;3;4;5;6\) is no call the page can make there/,
     ],
     [
       'an order that moves the call that ends the frame',
@@ -88,9 +88,23 @@ describe("the exercises' file", () => {
       /14 ends the frame: it stays last, and on/,
     ],
     [
+      'an exercise on order that does not ask for the stack',
+      (e, data) => {
+        const exercise = data.exercises.find((each) => each.name === 'whole-house-turned');
+        exercise.right = exercise.right.filter((condition) => !('stack' in condition));
+      },
+      /asks for the modelview stack to hold 1 matrix once the frame is drawn/,
+    ],
+    [
+      'the calls switched off counted in another function',
+      (e, data) =>
+        (data.exercises.find((each) => each.name === 'door-upright-by-adding-a-call').right.at(-1).off = 'Inicializa'),
+      /gableshift's display callback is Desenha/,
+    ],
+    [
       "a stack's depth given a tolerance",
       (e, data) => (data.exercises.find((each) => each.name === 'whole-house-turned').right.at(-1).within = 0.5),
-      /a stack's depth is a count, asked for exactly/,
+      /a count is asked for exactly \(no within\)/,
     ],
     [
       'an order changed where the task lets only numbers change',

@@ -312,6 +312,44 @@ TEST_F(LiveOrder, WhileSteppingTheTurnWaitsAndGoesOnFromWhereItWas)
     expectNoPageErrors();
 }
 
+// An edit made while stepping: the field typed into keeps the keyboard,
+// the stepping goes on over the new order, and ends with the whole frame
+// of it, drawn as the address then opens it. With every call switched
+// off, there is nothing to step through, and the page says so.
+TEST_F(LiveOrder, AnEditWhileSteppingKeepsTheKeyboardAndTheFrameEndsWhole)
+{
+    const std::string order = "1,2,3,4,5,6,7,glTranslatef(0;-7.25;0),8,glTranslatef(0;7.25;0),9,10,11,12,13,14";
+    open(std::string(kGableshift.page) + "?Desenha=" + order);
+    stage.press("#live-step-start");
+    for (int i = 0; i < 5; ++i) {
+        stage.key("ArrowRight");
+    }
+    const std::string y = ".unit.added input[aria-label=\"y of the glTranslatef you added\"]";
+    focus(y);
+    stage.key("End");
+    stage.key("Backspace");
+    stage.key("Backspace");
+    stage.key("Backspace");
+    stage.advance(kFrameMs);
+    EXPECT_TRUE(focusIs(y)) << "typing in an added call's field while stepping lost the keyboard";
+    EXPECT_TRUE(contains(text("#live-step-status"), "Step 5 of 15")) << text("#live-step-status");
+    stage.press("#live-step-end");
+    stage.advance(kFrameMs);
+    const Image edited = stage.picture();
+    const std::string kept = address();
+    EXPECT_TRUE(contains(kept, "glTranslatef(0;-7;0)")) << kept;
+    open(kept);
+    EXPECT_TRUE(stage.picture() == edited) << "after stepping, the frame is " << keep(edited, "stepped-edit")
+                                           << ", the address opens " << keep(stage.picture(), "reopened");
+    expectNoPageErrors();
+
+    open(std::string(kGableshift.page) + "?Desenha=~1,~2,~3,~4,~5,~6,~7,~8,~9,~10,~11,~12,~13,14");
+    stage.press("#live-step-start");
+    EXPECT_EQ(text("#live-step-said"), "Every call of the frame is switched off: there is nothing to step through.");
+    EXPECT_EQ(stage.ask({{"do", "count"}, {"selector", "#live-steps[hidden]"}})["count"], 1);
+    expectNoPageErrors();
+}
+
 // --- what GL reports -------------------------------------------------------
 
 // With the body's pop switched off, the stack fills: the page says GL's
@@ -404,12 +442,13 @@ TEST_F(LiveOrder, AnOrderTheAddressGivesThatCannotBeUsedIsSaid)
              {"1,2,3", "leaves out the calls numbered 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14"},
              {"1,2,3,4,5,6,7,8,9,10,11,12,13,99", "“99” in it is no call"},
              {"1,1,3,4,5,6,7,8,9,10,11,12,13,14", "“1” in it is no call"},
+             {"1,2,3,4,glLoadIdentity(%20),5,6,7,8,9,10,11,12,13,14;", "“14;” in it is no call"},
              {"1,2,3,4,glFrustum(1;2;3;4;5;6),5,6,7,8,9,10,11,12,13,14", "“glFrustum(1;2;3;4;5;6)” in it is no call"},
              {"1,2,3,4,glRotatef(a;0;0;1),5,6,7,8,9,10,11,12,13,14", "“glRotatef(a;0;0;1)”"},
              {"1,2,3,4,glRotatef(30;0;1),5,6,7,8,9,10,11,12,13,14", "“glRotatef(30;0;1)”"},
              {"1,2,3,4,glMatrixMode(GL_TEXTURE),5,6,7,8,9,10,11,12,13,14", "“glMatrixMode(GL_TEXTURE)”"},
              {"1,2,3,4,5,6,7,8,9,10,11,12,14,13", "“14” in it is no call"},
-             {"1,2,3,4,5,6,7,8,9,10,11,12,13,~14", "“14” in it is no call"},
+             {"1,2,3,4,5,6,7,8,9,10,11,12,13,~14", "“~14” in it is no call"},
          }) {
         open(std::string(kGableshift.page) + "?Desenha=" + each.order);
         EXPECT_TRUE(contains(problem(), each.said)) << "for " << each.order << ", the page says: " << problem();

@@ -5,22 +5,14 @@
 // those. A drawing is one unit: its
 // colour, if it is set just before it, with its glBegin to its glEnd, or a
 // glutWireTeapot. The call that ends the frame (glFlush, glutSwapBuffers)
-// stays where it is: the frame is made when the callback returns.
+// stays where it is: the frame is made when the callback returns. A
+// callback with anything but calls in it is not ordered at all.
 //
 // The page (scripts/live-order.js) hears each unit's lines, and makes the
 // calls kept on them (web/toolkit/live-order.js) in the reader's order.
+import { addedCall, readOrder, writeOrder } from './scripts/order-text.js';
 
-// The calls a reader may add, with their parameters and the number each
-// starts from: what the wasm side (web/toolkit/live-order.js) makes.
-export const addableCalls = {
-  glTranslatef: { parameters: ['x', 'y', 'z'], start: [0, 0, 0] },
-  glRotatef: { parameters: ['angle', 'x', 'y', 'z'], start: [0, 0, 0, 1] },
-  glScalef: { parameters: ['x', 'y', 'z'], start: [1, 1, 1] },
-  glPushMatrix: { parameters: [], start: [] },
-  glPopMatrix: { parameters: [], start: [] },
-  glLoadIdentity: { parameters: [], start: [] },
-  glMatrixMode: { parameters: ['mode'], start: ['GL_MODELVIEW'], modes: ['GL_MODELVIEW', 'GL_PROJECTION'] },
-};
+export { addableCalls } from './scripts/order-text.js';
 
 const endsFrame = /^(glFlush|glutSwapBuffers)$/;
 
@@ -91,13 +83,23 @@ export function displayUnits(source) {
     const first = line;
     const endOf = (from) => {
       let at = from;
-      while (!code[at - 1].includes(';')) {
+      while (at < body.last && !code[at - 1].includes(';')) {
         at += 1;
       }
       return at;
     };
     let last = endOf(line);
     const call = /^([A-Za-z_]\w*)\s*\(/.exec(text)?.[1] ?? null;
+    // A callback with anything but calls in it (a loop, a branch, a block,
+    // a declaration) is not one whose calls the page can order: moved, a
+    // call would leave its block, and the program would be another.
+    if (
+      !call ||
+      /^(if|for|while|switch|do|return)$/.test(call) ||
+      /[{}]/.test(code.slice(first - 1, last).join('\n'))
+    ) {
+      return null;
+    }
     const callAt = (at) => /^\s*([A-Za-z_]\w*)\s*\(/.exec(code[at - 1] || '')?.[1];
     let drawing = call === 'glBegin' || call === 'glutWireTeapot';
     if (call === 'glColor3f' && callAt(last + 1) === 'glBegin') {
@@ -123,7 +125,7 @@ export function displayUnits(source) {
       code: normal(codeOnly(statement)),
       call,
       drawing,
-      fixed: endsFrame.test(call || '') || call === null,
+      fixed: endsFrame.test(call),
     });
     comment = null;
     lead = null;
@@ -132,37 +134,12 @@ export function displayUnits(source) {
   return { function: body.name, units };
 }
 
-// An added call as the source writes it, and as the address gives it:
-// glRotatef(30.0f, 0.0f, 0.0f, 1.0f) is { call: 'glRotatef', args: [30, 0,
-// 0, 1] }; null for anything else.
+// An added call as the source writes it: glRotatef(30.0f, 0.0f, 0.0f,
+// 1.0f) is { call: 'glRotatef', args: [30, 0, 0, 1] }; null for anything
+// else.
 export function addedCallOf(text) {
   const match = /^([A-Za-z_]\w*)\s*\(([^()]*)\)\s*;?$/.exec(text.trim());
-  const addable = match && addableCalls[match[1]];
-  if (!addable) {
-    return null;
-  }
-  const args = match[2].trim() ? match[2].split(/[,;]/).map((each) => each.trim()) : [];
-  if (args.length !== addable.parameters.length) {
-    return null;
-  }
-  if (addable.modes) {
-    return addable.modes.includes(args[0]) ? { call: match[1], args } : null;
-  }
-  const numbers = args.map((each) =>
-    /^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?[fF]?$/.test(each) ? parseFloat(each) : NaN
-  );
-  return numbers.every(Number.isFinite) ? { call: match[1], args: numbers } : null;
-}
-
-// The order the address gives for the units: each unit by its id, ~ before
-// one switched off, and an added call as its name with its arguments
-// between ; (glRotatef(30;0;0;1)), separated by commas.
-export function orderText(items) {
-  return items
-    .map((item) =>
-      item.add ? `${item.off ? '~' : ''}${item.add}(${item.args.join(';')})` : `${item.off ? '~' : ''}${item.unit}`
-    )
-    .join(',');
+  return match && addedCall(match[1], match[2].trim() ? match[2].split(',').map((each) => each.trim()) : []);
 }
 
 // A changed source's display callback as the program's units, moved,
@@ -227,7 +204,7 @@ export function orderOf(source, changed) {
     items.splice(after < 0 ? items.length : after, 0, { unit: unit.id, off: true });
   }
   const same = items.length === before.units.length && items.every((item, i) => item.unit === i + 1 && !item.off);
-  return same ? null : orderText(items);
+  return same ? null : writeOrder(items);
 }
 
 // The highlighted source's HTML, line by line, each line's open elements
@@ -293,27 +270,17 @@ export function orderAsNumber(order) {
   return order && { name: order.function, original: order.units.map((unit) => unit.id).join(',') };
 }
 
-// Why an address's text for the order cannot be used, or null: each unit
-// once, an added call as one the page can add, and the call that ends the
-// frame last and on.
+// Why an address's text for the order cannot be used, or null (as the
+// page reads it: scripts/order-text.js).
 export function orderProblem(text, order) {
-  const seen = new Set();
-  const parts = text.split(',');
-  for (const [i, part] of parts.entries()) {
-    const body = part.replace(/^~/, '');
-    if (/^\d+$/.test(body)) {
-      const unit = order.units.find((each) => each.id === Number(body));
-      if (!unit || seen.has(unit.id)) {
-        return `${part} is no unit of ${order.function}, or one given twice`;
-      }
-      if (unit.fixed && (i !== parts.length - 1 || part !== body)) {
-        return `${part} ends the frame: it stays last, and on`;
-      }
-      seen.add(unit.id);
-    } else if (!addedCallOf(body.replace(/;/g, ','))) {
-      return `${part} is no call the page can add`;
-    }
+  const read = readOrder(text, order.units);
+  if (read.missing) {
+    return `it leaves out ${read.missing.join(', ')}`;
   }
-  const missing = order.units.filter((unit) => !seen.has(unit.id));
-  return missing.length ? `it leaves out ${missing.map((unit) => unit.id).join(', ')}` : null;
+  const why = {
+    unknown: 'is no call the page can make there',
+    twice: 'is given twice',
+    ends: 'ends the frame: it stays last, and on',
+  }[read.why];
+  return read.part === undefined ? null : `${read.part} ${why}`;
 }

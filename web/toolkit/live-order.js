@@ -9,16 +9,13 @@
 // them; what each drew and what each left the matrix is GL's.
 //
 // At each frame, Module.liveOrdered() says whether the page orders it;
-// Module.liveOrder(lines, frame) hears the lines whose calls were kept, in
-// the order the program made them, and the frame's number (from 1 at the
-// program's first), and answers with the steps of the frame:
+// Module.liveOrder() answers with the steps of the frame:
 // { lines: [...] }, the calls kept on those lines, in the order they were
 // made; or { add: name, args: [...], line }, a call the reader added,
-// which the page hears of at that line, as of any other (liveAfter); or
-// null, to make the frame as the program made it. After each step, an
-// error GL recorded is read, as glGetError would, and told to the page
-// (Module.liveError(step, code, frame)). A frame the page does not order
-// keeps nothing: each call is made as the program makes it.
+// which the page hears of at that line, as of any other (liveAfter).
+// After each step, an error GL recorded is read, as glGetError would, and
+// told to the page (Module.liveError(step, code, frame)). A frame the page
+// does not order keeps nothing: each call is made as the program makes it.
 //
 // Written against Emscripten 3.1.6's GL emulation (web/CMakeLists.txt
 // checks the version), whose functions this wraps.
@@ -54,6 +51,7 @@
       keeping: false,
       frame: 0, // the display callbacks so far
       line: 0,
+      matrixPlace: 0, // where a kept glMultMatrixd's matrix is put to be made
       calls: [], // each { line, make: the call as GL makes it, args }
     },
     // While the page steps through a frame (Module.liveHolding()), the
@@ -136,9 +134,9 @@
       liveFrame.line = line;
     },
     // (Its matrix is in the program's memory, gluLookAt's for one, which
-    // may hold something else by the time it is made: it is kept as it is,
-    // and put back where it was, below the stack's top, to be made.)
-    glMultMatrixd__deps: ['$glMultMatrixdUnkept', '$liveFrame'],
+    // may hold something else by the time it is made: it is copied, and
+    // made from a place of the page's own.)
+    glMultMatrixd__deps: ['$glMultMatrixdUnkept', '$liveFrame', 'malloc'],
     glMultMatrixd: function (m) {
       if (!liveFrame.keeping) {
         glMultMatrixdUnkept(m);
@@ -146,8 +144,9 @@
       }
       var matrix = HEAPF64.slice(m >> 3, (m >> 3) + 16);
       var make = function () {
-        HEAPF64.set(matrix, m >> 3);
-        glMultMatrixdUnkept(m);
+        liveFrame.matrixPlace = liveFrame.matrixPlace || _malloc(16 * 8);
+        HEAPF64.set(matrix, liveFrame.matrixPlace >> 3);
+        glMultMatrixdUnkept(liveFrame.matrixPlace);
       };
       liveFrame.calls.push({ line: liveFrame.line, make: make, args: [] });
     },
@@ -211,6 +210,14 @@
       // they are made, as if the frame had not been.
       var holding = !!(Module['liveHolding'] && Module['liveHolding']());
       liveFrame.began = holding ? liveFrameState() : null;
+      if (holding && Module['liveFrameBegins']) {
+        Module['liveFrameBegins']();
+      }
+      // (An error GL recorded before the frame, in a reshape, is not one
+      // of the frame's calls': the page says the reshape's otherwise.)
+      if (liveFrame.keeping) {
+        GL.lastError = 0;
+      }
       return;
     }
     if (!liveFrame.keeping) {
@@ -236,14 +243,23 @@
       glRotatef: [glRotatefUnkept, 4],
       glScalef: [glScalefUnkept, 3],
     };
-    var steps = order(Array.from(byLine.keys()), liveFrame.frame) || [{ lines: Array.from(byLine.keys()) }];
+    var steps = order();
     steps.forEach(function (step) {
       if (step.add) {
         var call = added[step.add];
         if (!call || step.args.length !== call[1]) {
           throw new Error('the page added a call that cannot be added: ' + step.add);
         }
-        call[0].apply(null, step.args);
+        // (As C passes them: glTranslatef's, glRotatef's and glScalef's
+        // numbers are floats.)
+        call[0].apply(
+          null,
+          step.add === 'glMatrixMode'
+            ? step.args
+            : step.args.map(function (value) {
+                return Math.fround(value);
+              })
+        );
         live_afterUnkept(step.line);
       } else {
         step.lines.forEach(function (line) {

@@ -86,6 +86,9 @@ export function startExercise(live) {
     if ('stack' in condition) {
       return live.stackDepth(condition.stack === 'projection' ? 1 : 0);
     }
+    if ('off' in condition) {
+      return live.switchedOff();
+    }
     if (!picture.length) {
       return undefined;
     }
@@ -277,9 +280,10 @@ export function startExercise(live) {
     });
     var phrase = words.exerciseMeasures[kind];
     // A vertex is named as the notes write a point: (−4, 0), or (−4; 0)
-    // where the decimal mark is a comma.
+    // where the decimal mark is a comma (the second of two with those
+    // coordinates, -15,5@2, as the point it is).
     var vertex = condition.vertex
-      ? condition.vertex.split(',').map(Number).map(number).join(words.liveListSeparator)
+      ? condition.vertex.split('@')[0].split(',').map(Number).map(number).join(words.liveListSeparator)
       : '';
     var detail =
       kind === 'scene'
@@ -390,6 +394,10 @@ export function startExercise(live) {
     seenNow = new Map();
     if (programOver()) {
       return { verdict: 'ended', text: say(words.exerciseEnded, { again: words.startAgain }) };
+    }
+    // A frame stepped through is only part of one: the whole is judged.
+    if (live.holding()) {
+      return { verdict: 'not-ready', text: words.exerciseStepping };
     }
     // Judged on a picture drawn after the last change, of numbers or of
     // the window's size.

@@ -8,10 +8,10 @@
 // are (Desenha=1,2,~3,glRotatef(30;0;0;1),4: units by number, ~ for one
 // switched off, an added call with its arguments).
 import { formatNumber, parseNumber } from './numbers.js';
+import { addableCalls, readOrder, writeOrder } from './order-text.js';
 import { say } from './phrases.js';
 
-// The calls a reader may add, as the wasm side makes them (the site's
-// addableCalls, given with the units), and the matrix modes by name.
+// The matrix modes an added glMatrixMode may select, by name.
 const modes = { GL_MODELVIEW: 0x1700, GL_PROJECTION: 0x1701 };
 
 // GL's errors, as glGetError gives them.
@@ -44,7 +44,7 @@ function inOrder(units) {
 }
 
 // panel: the live source; sites: the site's reading of the source, with
-// its order ({ function, units, addable, lineCount }); words; fields:
+// its order ({ function, units, lineCount }); words; fields:
 // live-fields.js's (the address, and the count of changes); reports:
 // program-reports.js's (which hears an added call as any other).
 export function liveOrder(panel, sites, words, fields, reports) {
@@ -142,7 +142,7 @@ export function liveOrder(panel, sites, words, fields, reports) {
     name.className = 'hljs-title function_';
     name.textContent = item.add;
     element.append(name, '(');
-    const parameters = order.addable[item.add].parameters;
+    const parameters = addableCalls[item.add].parameters;
     item.fields = parameters.map((parameter, position) => {
       if (position > 0) {
         element.append(', ');
@@ -216,10 +216,18 @@ export function liveOrder(panel, sites, words, fields, reports) {
   function show() {
     // (An element already in its place stays there, and keeps the
     // keyboard where it has it.)
+    // (What is not a unit between two, the steps' panel, is passed over.)
+    const nextUnit = (node) => {
+      let next = node.nextSibling;
+      while (next && next.classList && !next.classList.contains('unit')) {
+        next = next.nextSibling;
+      }
+      return next;
+    };
     let previous = anchor;
     items.forEach((item) => {
       const element = elementOfItem(item);
-      if (previous.nextSibling !== element) {
+      if (nextUnit(previous) !== element) {
         previous.after(element);
       }
       previous = element;
@@ -286,9 +294,11 @@ export function liveOrder(panel, sites, words, fields, reports) {
   const editListeners = [];
   function changed(what) {
     editListeners.forEach((listener) => listener());
-    // (The program's stacks start again empty: web/toolkit/live-order.js.)
+    // (The program's stacks start again empty, web/toolkit/live-order.js,
+    // and the page's record of them with them.)
     if (window.Module && window.Module.liveEmptyStacks) {
       window.Module.liveEmptyStacks();
+      reports.stacksEmptied();
     }
     told.clear();
     sayProblem('');
@@ -329,7 +339,7 @@ export function liveOrder(panel, sites, words, fields, reports) {
   function add(index, call) {
     const item = {
       add: call,
-      args: order.addable[call].start.slice(),
+      args: addableCalls[call].start.slice(),
       line: nextLine,
       off: false,
     };
@@ -409,12 +419,22 @@ export function liveOrder(panel, sites, words, fields, reports) {
       const item = items[index];
       putBack(index);
       if (item.add) {
-        const next = items[Math.min(index, items.length - 1)];
-        elementOfItem(next).querySelector('.handle')?.focus();
+        // (The call after it, or, where that has no handle, the one before.)
+        const near = [items[index], items[index - 1]].map(
+          (each) => each && elementOfItem(each).querySelector('.handle')
+        );
+        (near.find(Boolean) || code).focus();
         return;
       }
     }
     element.querySelector('.handle').focus();
+  });
+  // (Closed when the keyboard leaves them and their handle.)
+  tools.addEventListener('focusout', (event) => {
+    const to = event.relatedTarget;
+    if (toolsFor && to && !tools.contains(to) && to !== toolsFor.querySelector('.handle')) {
+      closeTools(false);
+    }
   });
   tools.addEventListener('keydown', (event) => {
     if (event.key === 'Escape') {
@@ -522,54 +542,30 @@ export function liveOrder(panel, sites, words, fields, reports) {
 
   // --- the address ---------------------------------------------------------
 
-  const addressText = (item) =>
-    (item.off ? '~' : '') +
-    (item.add
-      ? `${item.add}(${item.args.map((each) => (typeof each === 'number' ? formatNumber(each, { single: false }) : each)).join(';')})`
-      : String(item.unit));
   fields.keepInAddress(() =>
-    isChanged() ? [encodeURIComponent(order.function) + '=' + items.map(addressText).join(',')] : []
+    // (Readable where it can be: only what an address would misread is
+    // escaped, the + of 1e+21 among it.)
+    isChanged()
+      ? [encodeURIComponent(order.function) + '=' + writeOrder(items).replace(/[^\w.,;~()-]/g, encodeURIComponent)]
+      : []
   );
 
   // The order an address gives (its text), or why it cannot be used.
   function fromAddress(text) {
-    const given = [];
-    const seen = new Set();
-    for (const part of text.split(',')) {
-      const off = part.startsWith('~');
-      const body = off ? part.slice(1) : part;
-      if (/^\d+$/.test(body)) {
-        const unit = Number(body);
-        if (!unitOf.has(unit) || seen.has(unit)) {
-          return say(words.orderAddressBad, { function: order.function, given: text, part });
-        }
-        seen.add(unit);
-        given.push({ unit, off });
-        continue;
-      }
-      const match = /^([A-Za-z]\w*)\(([^()]*)\)$/.exec(body);
-      const addable = match && order.addable[match[1]];
-      const args = match && match[2] ? match[2].split(';') : [];
-      const values = addable && !addable.modes ? args.map(parseNumber) : args;
-      if (
-        !addable ||
-        args.length !== addable.parameters.length ||
-        (addable.modes ? !addable.modes.includes(args[0]) : values.some((each) => each === null))
-      ) {
-        return say(words.orderAddressBad, { function: order.function, given: text, part });
-      }
-      given.push({ add: match[1], args: values, off });
+    const read = readOrder(text, order.units);
+    if (read.missing) {
+      return say(words.orderAddressMissing, {
+        function: order.function,
+        given: text,
+        missing: read.missing.join(', '),
+      });
     }
-    const missing = order.units.filter((unit) => !seen.has(unit.id)).map((unit) => unit.id);
-    if (missing.length) {
-      return say(words.orderAddressMissing, { function: order.function, given: text, missing: missing.join(', ') });
+    if (!read.items) {
+      return say(words.orderAddressBad, { function: order.function, given: text, part: read.part });
     }
-    // (The call that ends the frame stays last, and on.)
-    const fixed = (each) => !each.add && unitOf.get(each.unit).fixed;
-    const fixedAt = given.findIndex(fixed);
-    if (fixedAt >= 0 && !given.slice(fixedAt).every((each) => fixed(each) && !each.off)) {
-      return say(words.orderAddressBad, { function: order.function, given: text, part: String(given[fixedAt].unit) });
-    }
+    // (An address read again replaces what it gave before.)
+    items.filter((item) => item.add).forEach((item) => item.element.remove());
+    const given = read.items;
     items = given.map((each) => {
       if (!each.add) {
         return each;
@@ -597,10 +593,12 @@ export function liveOrder(panel, sites, words, fields, reports) {
     // For the program: the frame's steps, while the order is changed or
     // the reader steps through it.
     steps: () => (isChanged() || limit !== null ? steps() : null),
-    changed: () => isChanged() || limit !== null,
+    // Whether the program's frames are to be made by the page: while the
+    // order is changed, or the reader steps through a frame.
+    ordering: () => isChanged() || limit !== null,
     // For the stepping (live-steps.js): the steps of the whole frame, each
     // with its name and its unit's element; and how many of them to make.
-    frameSteps: () =>
+    wholeFrame: () =>
       allSteps().map((step) => ({
         name: nameOf(step.item),
         element: elementOfItem(step.item),
@@ -615,13 +613,15 @@ export function liveOrder(panel, sites, words, fields, reports) {
     error: heardError,
     // The address's order for the display callback, by its name.
     name: order.function,
+    // How many of the program's calls are switched off (for the exercises).
+    switchedOff: () => items.filter((item) => !item.add && item.off).length,
     // The order as one of the numbers the reader may change (for the
     // exercises): its value, the address's text for it.
     asNumber: () => ({
       name: order.function,
       label: say(words.orderAsNumber, { function: order.function }),
-      value: items.map(addressText).join(','),
-      original: original().map(addressText).join(','),
+      value: writeOrder(items),
+      original: writeOrder(original()),
     }),
     fromAddress(text) {
       const why = fromAddress(text);

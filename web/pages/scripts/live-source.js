@@ -86,7 +86,7 @@ function startLiveSource(panel) {
   fields.onChange(() => changeListeners.forEach((listener) => listener()));
   // (Stepping through a frame changes nothing of the program: it only
   // has it draw again.)
-  const steps = order && liveSteps(order, words, () => changeListeners.forEach((listener) => listener()));
+  const steps = order && liveSteps(order, reports, words, () => changeListeners.forEach((listener) => listener()));
 
   return {
     // For the program (Module.liveArgument, liveAfter, liveDraw).
@@ -95,14 +95,15 @@ function startLiveSource(panel) {
     draw: reports.draw,
     // The frame's calls in the reader's order (Module.liveOrder), while it
     // is changed, and what GL reports of them (Module.liveError).
-    ordered: () => Boolean(order && order.changed()),
-    frameSteps: () => (order ? order.steps() : null),
+    ordered: () => Boolean(order && order.ordering()),
+    stepsToMake: () => (order ? order.steps() : null),
     orderError: order ? order.error : undefined,
     // While the reader steps through a frame: the program's time waits
     // (Module.liveHolding), and the page hears where the steps end
     // (Module.liveStepped).
     holding: () => Boolean(steps && steps.holding()),
     stepped: steps ? steps.stepped : undefined,
+    frameBegins: steps ? steps.frameBegins : undefined,
     // For the program's page: a click on the picture, and the reader's
     // changes, after which the program is to redraw.
     pick: vertices.pick,
@@ -138,8 +139,10 @@ function startLiveSource(panel) {
     // The order of the display callback's calls is one of them, by the
     // callback's name, its value the address's text for it.
     numbers: () => fields.numbers().concat(order ? [order.asNumber()] : []),
-    // How many matrices a stack holds once the frame is drawn.
+    // How many matrices a stack holds once the frame is drawn; how many of
+    // the display callback's calls the reader has switched off.
     stackDepth: reports.stackDepth,
+    switchedOff: () => (order ? order.switchedOff() : 0),
     // What the program draws, picture by picture (program-reports.js).
     watchScene: (listener) => reports.watchScene(listener, () => changeListeners.forEach((each) => each())),
   };

@@ -10,12 +10,15 @@
 import { formatNumber, isTinyBeside } from './numbers.js';
 import { say } from './phrases.js';
 
-// order: live-order.js's; words; redraw: makes the program draw its frame
-// again, at the size it has.
-export function liveSteps(order, words, redraw) {
+// order: live-order.js's; reports: program-reports.js's; words; redraw:
+// makes the program draw its frame again, at the size it has.
+export function liveSteps(order, reports, words, redraw) {
   const start = document.getElementById('live-step-start');
   const panel = document.getElementById('live-steps');
   const status = document.getElementById('live-step-status');
+  // (What a screen reader hears: a live region that stays where it is, as
+  // the panel moves from call to call.)
+  const said = document.getElementById('live-step-said');
   const back = document.getElementById('live-step-back');
   const forward = document.getElementById('live-step-forward');
   const end = document.getElementById('live-step-end');
@@ -25,10 +28,16 @@ export function liveSteps(order, words, redraw) {
   let marked = null;
 
   // The frame's calls that can be stepped: all but the one that ends it.
-  const calls = () => order.frameSteps().filter((each) => !each.fixed);
+  const calls = () => order.wholeFrame().filter((each) => !each.fixed);
 
   function show() {
     const all = calls();
+    if (!all.length) {
+      // (Every call switched off: nothing to step through.)
+      stop();
+      said.textContent = words.stepNothing;
+      return;
+    }
     step = Math.max(0, Math.min(step, all.length));
     if (marked) {
       marked.classList.remove('next');
@@ -55,6 +64,7 @@ export function liveSteps(order, words, redraw) {
       made: step === 0 ? words.stepNoneMade : say(words.stepMade, { call: all[step - 1].name }),
       next: next ? say(words.stepNext, { call: next.name }) : words.stepFrameOver,
     });
+    said.textContent = status.textContent;
     // (Not disabled: a button that is keeps the keyboard no longer.)
     back.setAttribute('aria-disabled', String(step === 0));
     forward.setAttribute('aria-disabled', String(step === all.length));
@@ -64,7 +74,17 @@ export function liveSteps(order, words, redraw) {
 
   // The matrices of the current mode's stack where the steps end, as GL
   // has them: the current one first, then each kept under it.
+  // What the page holds of the matrices as a stepped frame begins, put
+  // back once it is made, as GL's state is (web/toolkit/live-order.js).
+  let putBack = null;
+  function frameBegins() {
+    putBack = reports.keep();
+  }
   function stepped({ mode, stacks }) {
+    if (putBack) {
+      putBack();
+      putBack = null;
+    }
     if (step === null) {
       return;
     }
@@ -93,6 +113,10 @@ export function liveSteps(order, words, redraw) {
   }
 
   function begin() {
+    if (!calls().length) {
+      said.textContent = words.stepNothing;
+      return;
+    }
     step = 0;
     start.hidden = true;
     panel.hidden = false;
@@ -100,6 +124,9 @@ export function liveSteps(order, words, redraw) {
     forward.focus();
   }
   function stop() {
+    if (step === null) {
+      return;
+    }
     step = null;
     order.makeOnly(null);
     if (marked) {
@@ -147,5 +174,6 @@ export function liveSteps(order, words, redraw) {
   return {
     holding: () => step !== null,
     stepped,
+    frameBegins,
   };
 }

@@ -350,10 +350,11 @@ function startProgramPage() {
     // (Asked at each frame: while the reader has changed nothing of the
     // order, the program makes its calls as it makes them.)
     liveOrdered: live ? live.ordered : undefined,
-    liveOrder: live ? live.frameSteps : undefined,
+    liveOrder: live ? live.stepsToMake : undefined,
     liveError: live ? live.orderError : undefined,
     liveHolding: live ? live.holding : undefined,
     liveStepped: live ? live.stepped : undefined,
+    liveFrameBegins: live ? live.frameBegins : undefined,
     instantiateWasm: function (imports, receive) {
       wasm
         .then(function (bytes) {

@@ -15,7 +15,7 @@ export function programReports(sites, fields) {
   const drawn = new Map(); // line: what the vertex or shape there was last drawn with
   const callAt = new Map(sites.matrices.map((matrix) => [matrix.line, matrix.call]));
   const added = new Set(); // the lines of the calls the reader added
-  const depthNow = []; // mode: its stack's depth after the last call heard
+  const depthNow = [1, 1]; // mode: its stack's depth after the last call heard (GL's start with one)
   // The function each line is in (from the source), the pass in which the
   // program last made the call on it, and the last pass in which each
   // function made any of its calls: a call made in an earlier pass than
@@ -154,6 +154,33 @@ export function programReports(sites, fields) {
       added.add(line);
     },
     isAdded: (line) => added.has(line),
+    // The program's stacks started again empty (live-order.js): each keeps
+    // its current matrix alone.
+    stacksEmptied() {
+      kept[0] = [];
+      kept[1] = [];
+      depthNow[0] = 1;
+      depthNow[1] = 1;
+    },
+    // What the page holds of the matrices now, and a function that puts
+    // it back: for a frame the reader steps through, which GL makes as if
+    // it had not been (live-steps.js).
+    keep() {
+      const held = {
+        current: current.slice(),
+        lineage: lineage.slice(),
+        kept: kept.map((stack) => stack.slice()),
+        depthNow: depthNow.slice(),
+      };
+      return () => {
+        [0, 1].forEach((mode) => {
+          current[mode] = held.current[mode];
+          lineage[mode] = held.lineage[mode];
+          kept[mode] = held.kept[mode];
+          depthNow[mode] = held.depthNow[mode];
+        });
+      };
+    },
     // How many matrices a stack (0, the modelview; 1, the projection)
     // held after the last call that set or kept its matrix: once a frame
     // is drawn, what the frame left on it.

@@ -77,7 +77,7 @@ export function readExercises(project, { programs, sitesOf, ordersOf }) {
         const isOrder = order && name === order.function;
         if (isOrder !== (typeof value === 'string')) {
           fault(
-            `${name}: ${isOrder ? 'the order of the calls is given as the address writes it' : 'a number is given as a number'}`
+            `${name}: ${isOrder ? 'the order of the calls is given as text, as the address writes it' : 'a number is given as a number, not as text'}`
           );
         }
         const problem = isOrder && orderProblem(value, order);
@@ -93,6 +93,10 @@ export function readExercises(project, { programs, sitesOf, ordersOf }) {
       }
       if (condition.volume === 'heightAtOrigin' && !vertexNamed(exercise.program, '0,0,0')) {
         fault(`${said}: ${exercise.program} draws no model about the origin to measure the volume at`);
+      }
+      const display = ordersOf[exercise.program] && ordersOf[exercise.program].function;
+      if ('off' in condition && condition.off !== display) {
+        fault(`${said}: ${exercise.program}'s display callback is ${display}`);
       }
       if ('argument' in condition && !inputNames[exercise.program].includes(condition.argument)) {
         fault(`${said}: ${exercise.program}'s live source has no number ${condition.argument}`);
@@ -110,6 +114,18 @@ export function readExercises(project, { programs, sitesOf, ordersOf }) {
     }
     if (exercise.size && ![...exercise.right, ...exercise.wrong.flatMap((wrong) => wrong.when)].some(countsInPixels)) {
       fault("size: no condition counts in the window's pixels, and the exercise holds at any size");
+    }
+    // An exercise that lets the calls be ordered asks that every push keep
+    // its pop: an answer that leaves one draws right at first, and fills
+    // the stack a frame at a time.
+    const ordersCalls =
+      ordersOf[exercise.program] &&
+      Array.isArray(exercise.changes) &&
+      exercise.changes.includes(ordersOf[exercise.program].function);
+    if (ordersCalls && !exercise.right.some((condition) => condition.stack === 'modelview' && condition.is === 1)) {
+      fault(
+        'an exercise that lets the calls be ordered asks for the modelview stack to hold 1 matrix once the frame is drawn'
+      );
     }
     holdsWhatItAsks(exercise, changeable[exercise.program], fault);
   }
@@ -167,10 +183,11 @@ function holdsWhatItAsks(exercise, inputs, fault) {
     fault('the answer changes no number');
   }
   for (const condition of exercise.right) {
-    // (A stack's depth is a count: it is what is asked, or it is not.)
-    const counted = 'stack' in condition;
+    // (A stack's depth, and the calls switched off, are counts: what is
+    // asked, or not.)
+    const counted = 'stack' in condition || 'off' in condition;
     if (counted && 'within' in condition) {
-      fault(`${JSON.stringify(condition)}: a stack's depth is a count, asked for exactly (no within)`);
+      fault(`${JSON.stringify(condition)}: a count is asked for exactly (no within)`);
     }
     if (!counted && (typeof condition.is === 'number' || (Array.isArray(condition.is) && condition.scene !== 'cut'))) {
       if (!('within' in condition)) {

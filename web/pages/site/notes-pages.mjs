@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 
-import { displayUnits, orderOf } from '../live-order.mjs';
+import { displayUnits, orderOf, orderProblem } from '../live-order.mjs';
 import { findLiveSites } from '../live-source.mjs';
 import { escapeHtml, say, sayWithCode } from '../scripts/phrases.js';
 import { exerciseList } from './exercises.mjs';
@@ -82,8 +82,13 @@ ${frame(program, sayWithCode(words[language].runsHere, { program }))}
       // Or one that moves, takes out or adds calls of the display
       // callback, and nothing else: the program, live, in that order.
       const order = orderOf(source, changed);
-      const { function: display } = displayUnits(source) || {};
-      return order ? { address: `programs/${program}.html?${display}=${order}`, order: true } : null;
+      const units = displayUnits(source);
+      if (order && orderProblem(order, units)) {
+        throw new Error(
+          `${name}: its change read as an order, ${order}, is none the page can make: ${orderProblem(order, units)}`
+        );
+      }
+      return order ? { address: `programs/${program}.html?${units.function}=${order}`, order: true } : null;
     }
     const query = after
       .filter((input, i) => input.original !== before[i].original)

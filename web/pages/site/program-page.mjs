@@ -76,7 +76,6 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
           drawing,
           fixed,
         })),
-        addable: addableCalls,
         lineCount: source.split('\n').length,
       },
     };
@@ -129,11 +128,12 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
   function stepsPanel(w) {
     return (
       `<p><button type="button" id="live-step-start">${w.stepStart}</button></p>\n` +
+      `<p class="visually-hidden" id="live-step-said" role="status" aria-live="polite"></p>\n` +
       `<div class="live-steps" id="live-steps" role="group" aria-label="${escapeHtml(w.stepGroup)}" hidden>` +
       `<p class="step-buttons"><button type="button" id="live-step-back">${w.stepBack}</button>` +
       `<button type="button" id="live-step-forward">${w.stepForward}</button>` +
       `<button type="button" id="live-step-end">${w.stepEnd}</button></p>` +
-      `<p id="live-step-status" role="status"></p>` +
+      `<p id="live-step-status"></p>` +
       `<p class="step-hint">${w.stepHint}</p>` +
       `<div id="live-step-matrices"></div>` +
       `</div>`

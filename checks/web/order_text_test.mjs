@@ -1,0 +1,68 @@
+// The order of the display callback's calls as the address writes it
+// (web/pages/scripts/order-text.js), read and written in Node: what the
+// page and the site's builder both take, and what each refuses.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { readOrder, writeOrder } from '../../web/pages/scripts/order-text.js';
+
+// Gableshift's Desenha: thirteen statements, then glFlush, which ends the
+// frame.
+const units = Array.from({ length: 14 }, (_, i) => ({ id: i + 1, fixed: i === 13 }));
+const all = (...middle) =>
+  ['1', '2', '3', '4', ...middle, '5', '6', '7', '8', '9', '10', '11', '12', '13', '14'].join(',');
+
+describe('an order the address gives', () => {
+  const read = [
+    ["the program's own", all(), 14],
+    ['a unit switched off', all().replace(',12,', ',~12,'), 14],
+    ['a call added', all('glRotatef(30;0;0;1)'), 15],
+    ['a call added, with spaces and a float suffix', all('glTranslatef( 0 ; -7.25f ; 0 )'), 15],
+    ['a call with no arguments, written with a space', all('glLoadIdentity( )'), 15],
+    ['a mode by name', all('glMatrixMode(GL_PROJECTION)'), 15],
+  ];
+  for (const [what, text, count] of read) {
+    test(`is read: ${what}`, () => {
+      const { items } = readOrder(text, units);
+      assert.ok(items, `${text} was refused: ${JSON.stringify(readOrder(text, units))}`);
+      assert.equal(items.length, count);
+    });
+  }
+
+  test('is written back as it was read', () => {
+    const text = all('~glRotatef(-30;0;0;1)', 'glMatrixMode(GL_MODELVIEW)', 'glScalef(1;0.5;1)').replace(',3,', ',~3,');
+    assert.equal(writeOrder(readOrder(text, units).items), text);
+    assert.deepEqual(readOrder(all('glScalef(1;0.5f;1)'), units).items[4], {
+      add: 'glScalef',
+      args: [1, 0.5, 1],
+      off: false,
+    });
+  });
+
+  const refused = [
+    ['a unit it has not', all().replace(',13,', ',99,'), { part: '99', why: 'unknown' }],
+    ['a unit twice', all().replace(',2,', ',1,'), { part: '1', why: 'twice' }],
+    ['units left out', '1,2,3', { missing: [4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14] }],
+    ['a call no page can add', all('glFrustum(1;2;3;4;5;6)'), { part: 'glFrustum(1;2;3;4;5;6)', why: 'unknown' }],
+    ['a name of Object', all('constructor()'), { part: 'constructor()', why: 'unknown' }],
+    ['too few numbers', all('glRotatef(30;0;1)'), { part: 'glRotatef(30;0;1)', why: 'unknown' }],
+    ['not a number', all('glRotatef(a;0;0;1)'), { part: 'glRotatef(a;0;0;1)', why: 'unknown' }],
+    ['an infinite number', all('glRotatef(1e999;0;0;1)'), { part: 'glRotatef(1e999;0;0;1)', why: 'unknown' }],
+    [
+      'a mode GL has but the page does not add',
+      all('glMatrixMode(GL_TEXTURE)'),
+      { part: 'glMatrixMode(GL_TEXTURE)', why: 'unknown' },
+    ],
+    ['the call that ends the frame moved', '1,2,3,4,5,6,7,8,9,10,11,12,14,13', { part: '14', why: 'ends' }],
+    ['the call that ends the frame switched off', '1,2,3,4,5,6,7,8,9,10,11,12,13,~14', { part: '~14', why: 'ends' }],
+    ['nothing at all', '', { part: '', why: 'unknown' }],
+    // (The comma separates the calls: a decimal comma, as Portuguese
+    // writes one, breaks the call it is in.)
+    ['a decimal comma', all('glScalef(1;0,5;1)'), { part: 'glScalef(1;0', why: 'unknown' }],
+  ];
+  for (const [what, text, said] of refused) {
+    test(`is refused, and says why: ${what}`, () => {
+      assert.deepEqual(readOrder(text, units), said, `for ${text}`);
+    });
+  }
+});

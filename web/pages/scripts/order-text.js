@@ -1,0 +1,86 @@
+// The order of the display callback's calls as the page's address writes
+// it, read and written here alone, for the page (live-order.js) and for
+// the site's builder and its tests: Desenha=1,2,~3,glRotatef(30;0;0;1),4
+// gives the callback's statements by their number in the source's order
+// (from 1), ~ before one switched off, and a call the reader added, with
+// its arguments between semicolons.
+import { formatNumber, parseNumber } from './numbers.js';
+
+// The calls a reader may add, with their parameters and the numbers each
+// starts from: what the program's side makes (web/toolkit/live-order.js).
+export const addableCalls = {
+  glTranslatef: { parameters: ['x', 'y', 'z'], start: [0, 0, 0] },
+  glRotatef: { parameters: ['angle', 'x', 'y', 'z'], start: [0, 0, 0, 1] },
+  glScalef: { parameters: ['x', 'y', 'z'], start: [1, 1, 1] },
+  glPushMatrix: { parameters: [], start: [] },
+  glPopMatrix: { parameters: [], start: [] },
+  glLoadIdentity: { parameters: [], start: [] },
+  glMatrixMode: { parameters: ['mode'], start: ['GL_MODELVIEW'], modes: ['GL_MODELVIEW', 'GL_PROJECTION'] },
+};
+
+// An added call, { call, args }, from its name and its arguments' texts;
+// null where it is none the page can add.
+export function addedCall(name, texts) {
+  const addable = Object.prototype.hasOwnProperty.call(addableCalls, name) ? addableCalls[name] : null;
+  if (!addable || texts.length !== addable.parameters.length) {
+    return null;
+  }
+  if (addable.modes) {
+    return addable.modes.includes(texts[0]) ? { call: name, args: texts } : null;
+  }
+  const args = texts.map(parseNumber);
+  return args.every((value) => value !== null) ? { call: name, args } : null;
+}
+
+// The order an address gives, against the callback's units ({ id, fixed:
+// the call that ends the frame }): { items: [{ unit, off } or { add, args,
+// off }] }, or, where the page cannot use it, { part, why } (the part:
+// 'unknown', no unit or call the page can make; 'twice', a unit given
+// again; 'ends', the call that ends the frame, which stays last, and on)
+// or { missing } (the units it leaves out).
+export function readOrder(text, units) {
+  const items = [];
+  const seen = new Set();
+  for (const part of text.split(',')) {
+    const off = part.startsWith('~');
+    const body = off ? part.slice(1) : part;
+    if (/^\d+$/.test(body)) {
+      const unit = units.find((each) => each.id === Number(body));
+      if (!unit || seen.has(unit.id)) {
+        return { part, why: unit ? 'twice' : 'unknown' };
+      }
+      seen.add(unit.id);
+      items.push({ unit: unit.id, off });
+      continue;
+    }
+    const match = /^([A-Za-z]\w*)\(([^()]*)\)$/.exec(body);
+    const added = match && addedCall(match[1], match[2].trim() ? match[2].split(';').map((each) => each.trim()) : []);
+    if (!added) {
+      return { part, why: 'unknown' };
+    }
+    items.push({ add: added.call, args: added.args, off });
+  }
+  const missing = units.filter((unit) => !seen.has(unit.id)).map((unit) => unit.id);
+  if (missing.length) {
+    return { missing };
+  }
+  const fixed = (item) => !item.add && units.find((unit) => unit.id === item.unit).fixed;
+  const fixedAt = items.findIndex(fixed);
+  if (fixedAt >= 0 && !items.slice(fixedAt).every((item) => fixed(item) && !item.off)) {
+    return { part: text.split(',')[fixedAt], why: 'ends' };
+  }
+  return { items };
+}
+
+// An order as the address writes it.
+export function writeOrder(items) {
+  return items
+    .map(
+      (item) =>
+        (item.off ? '~' : '') +
+        (item.add
+          ? `${item.add}(${item.args.map((each) => (typeof each === 'number' ? formatNumber(each, { single: false }) : each)).join(';')})`
+          : String(item.unit))
+    )
+    .join(',');
+}
