@@ -5,8 +5,7 @@
 #   live_calls_wrappers(OUTPUT): for the browser build, a macro for each
 #   call that tells the page its line, passes its live arguments through
 #   the page, and tells it of the matrix after the call or of the drawing
-#   before it (the helpers
-#   these expand to are web/toolkit/live-arguments.h's);
+#   before it (the helpers these expand to are web/toolkit/live-arguments.h's);
 #
 #   live_calls_matrix_calls(OUTPUT): for the desktop's reporter of matrices
 #   (checks/web/matrices_after_calls.cpp), one LIVE_MATRIX_CALL(name,

@@ -98,7 +98,9 @@ describe("the exercises' file", () => {
     [
       'the calls switched off counted in another function',
       (e, data) =>
-        (data.exercises.find((each) => each.name === 'door-upright-by-adding-a-call').right.at(-1).off = 'Inicializa'),
+        (data.exercises
+          .find((each) => each.name === 'door-upright-by-adding-a-call')
+          .right.find((condition) => 'off' in condition).off = 'Inicializa'),
       /gableshift's display callback is Desenha/,
     ],
     [

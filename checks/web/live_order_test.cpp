@@ -113,6 +113,11 @@ TEST_F(LiveOrder, ACallAddedByKeyboardDrawsTurnFirstAndTheAddressKeepsIt)
     const std::string angle = ".unit.added input[aria-label=\"angle of the glRotatef you added\"]";
     EXPECT_TRUE(focusIs(angle)) << "the added call's first number does not have the keyboard";
     stage.ask({{"do", "type"}, {"selector", angle}, {"text", "30"}});
+    // The arrows step it, as they do the program's numbers.
+    stage.key("ArrowUp");
+    EXPECT_EQ(typed(angle), "31.0f");
+    stage.key("ArrowDown");
+    EXPECT_EQ(typed(angle), "30.0f");
     stage.advance(kFrameMs);
     const Image live = stage.picture();
     EXPECT_TRUE(live == compiled) << "the added turn draws " << keep(live, "added-turn") << ", turn-first "
@@ -289,6 +294,11 @@ TEST_F(LiveOrder, SteppingAFrameShowsOnlyWhatTheCallsSoFarDrewWithTheMatrixThere
     EXPECT_TRUE(stage.picture() == whole) << "after stepping, the frame is " << keep(stage.picture(), "after");
     EXPECT_EQ(stage.ask({{"do", "count"}, {"selector", ".unit.next"}})["count"], 0);
     EXPECT_EQ(address(), "en/programs/gableshift.html");
+    // An ended program ends the stepping with it.
+    stage.press("#live-step-start");
+    stage.press("#escape");
+    EXPECT_EQ(stage.ask({{"do", "count"}, {"selector", "#live-steps[hidden]"}})["count"], 1)
+        << "the program ended, and the frame is still stepped through";
     expectNoPageErrors();
 }
 
@@ -384,12 +394,19 @@ TEST_F(LiveOrder, AChangedOrderStartsAgainFromEmptyStacks)
 {
     open(kGableshift.page);
     const Image original = stage.picture();
-    open(std::string(kGableshift.page) + "?Desenha=1,2,3,4,5,6,7,8,9,10,11,~12,13,14");
+    // (Frames drawn before the change: its frames are counted from it.)
+    for (int i = 0; i < 5; ++i) {
+        probe(stage, "redraw");
+        stage.advance(kFrameMs);
+    }
+    focusHandle(kBodyPop);
+    stage.key("Delete");
     for (int i = 0; i < 40; ++i) {
         probe(stage, "redraw");
         stage.advance(kFrameMs);
     }
-    ASSERT_TRUE(contains(problem(), "GL_STACK_OVERFLOW")) << "the stack never filled: " << problem();
+    ASSERT_TRUE(contains(problem(), "Frame 31: glPushMatrix on line 45 gives GL_STACK_OVERFLOW."))
+        << "the stack did not fill at the frame the experiment's does: " << problem();
     focusHandle(kBodyPop);
     stage.key("Delete");
     for (int i = 0; i < 3; ++i) {
@@ -406,9 +423,12 @@ TEST_F(LiveOrder, AChangedOrderStartsAgainFromEmptyStacks)
 // the link's, and the answer made live is judged as GL draws it.
 TEST_F(LiveOrder, AnExerciseThatStartsFromAnOrderTakesTheAnswerMadeLive)
 {
-    // (As the chapter's list links it.)
-    open("en/programs/gableshift.html?exercise=modelview-selected-again&Desenha=~1,2,3,4,5,6,7,8,9,10,11,12,13,14");
+    // (By its name alone, as the chapter's list links it with its start.)
+    open("en/programs/gableshift.html?exercise=modelview-selected-again");
     ASSERT_TRUE(theExerciseHasCome());
+    EXPECT_EQ(
+        address(),
+        "en/programs/gableshift.html?exercise=modelview-selected-again&Desenha=~1,2,3,4,5,6,7,8,9,10,11,12,13,14");
     stage.press("#exercise-check");
     EXPECT_EQ(stage.ask({{"do", "attribute"}, {"selector", "#exercise-result"}, {"name", "data-verdict"}})["value"],
               "wrong")
@@ -441,14 +461,15 @@ TEST_F(LiveOrder, AnOrderTheAddressGivesThatCannotBeUsedIsSaid)
     for (const Case& each : std::vector<Case>{
              {"1,2,3", "leaves out the calls numbered 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14"},
              {"1,2,3,4,5,6,7,8,9,10,11,12,13,99", "“99” in it is no call"},
-             {"1,1,3,4,5,6,7,8,9,10,11,12,13,14", "“1” in it is no call"},
+             {"1,1,3,4,5,6,7,8,9,10,11,12,13,14", "names the call 1 twice"},
              {"1,2,3,4,glLoadIdentity(%20),5,6,7,8,9,10,11,12,13,14;", "“14;” in it is no call"},
              {"1,2,3,4,glFrustum(1;2;3;4;5;6),5,6,7,8,9,10,11,12,13,14", "“glFrustum(1;2;3;4;5;6)” in it is no call"},
              {"1,2,3,4,glRotatef(a;0;0;1),5,6,7,8,9,10,11,12,13,14", "“glRotatef(a;0;0;1)”"},
              {"1,2,3,4,glRotatef(30;0;1),5,6,7,8,9,10,11,12,13,14", "“glRotatef(30;0;1)”"},
              {"1,2,3,4,glMatrixMode(GL_TEXTURE),5,6,7,8,9,10,11,12,13,14", "“glMatrixMode(GL_TEXTURE)”"},
-             {"1,2,3,4,5,6,7,8,9,10,11,12,14,13", "“14” in it is no call"},
-             {"1,2,3,4,5,6,7,8,9,10,11,12,13,~14", "“~14” in it is no call"},
+             {"1,2,3,4,5,6,7,8,9,10,11,12,14,13", "“14” moves or switches off the call that ends the frame"},
+             {"1,2,3,4,5,6,7,8,9,10,11,12,13,~14", "“~14” moves or switches off the call that ends the frame"},
+             {"", "leaves out the calls numbered 1, 2, 3"},
          }) {
         open(std::string(kGableshift.page) + "?Desenha=" + each.order);
         EXPECT_TRUE(contains(problem(), each.said)) << "for " << each.order << ", the page says: " << problem();

@@ -392,7 +392,7 @@ describe('numbers as the page writes them', () => {
     assert.ok(!isTinyBeside(0, 1));
   });
 
-  it('what a reader types: a point or a comma, C’s f, and nothing that is not a number', () => {
+  it('what a reader types: a point or a comma, C’s f, a true minus as the page writes one, and nothing that is not a number', () => {
     const typed = [
       ['45', 45],
       [' -2.5 ', -2.5],
@@ -401,6 +401,10 @@ describe('numbers as the page writes them', () => {
       ['.5F', 0.5],
       ['1e3', 1000],
       ['-1E-2', -0.01],
+      ['−30', -30],
+      ['−7,25f', -7.25],
+      ['3−1', null],
+      ['−−1', null],
       ['', null],
       ['abc', null],
       ['1,5,5', null],

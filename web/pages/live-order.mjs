@@ -2,11 +2,11 @@
 // them: each statement of its body is a unit that can be moved, switched
 // off, or have a call added after it, with the comment lines just above it
 // (a drawing's "// Roof." goes with the roof) and the blank lines above
-// those. A drawing is one unit: its
-// colour, if it is set just before it, with its glBegin to its glEnd, or a
-// glutWireTeapot. The call that ends the frame (glFlush, glutSwapBuffers)
-// stays where it is: the frame is made when the callback returns. A
-// callback with anything but calls in it is not ordered at all.
+// those. A drawing is one unit: its colour, if it is set just before it,
+// with its glBegin to its glEnd, or a glutWireTeapot. The call that ends
+// the frame (glFlush, glutSwapBuffers) stays where it is: the frame is
+// made when the callback returns. A callback with anything but calls in
+// it is not ordered at all.
 //
 // The page (scripts/live-order.js) hears each unit's lines, and makes the
 // calls kept on them (web/toolkit/live-order.js) in the reader's order.

@@ -121,6 +121,8 @@
     // window, as for any change, which sets the projection again.)
     $liveEmptyStacks__deps: ['$GLImmediate'],
     $liveEmptyStacks: function () {
+      // (And its frames are counted from there, as that program's would be.)
+      liveFrame.frame = 0;
       [0, 1].forEach(function (mode) {
         GLImmediate.matrixStack[mode].length = 0;
         GLImmediate.matrixVersion[mode] = (GLImmediate.matrixVersion[mode] + 1) | 0;

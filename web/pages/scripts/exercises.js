@@ -59,6 +59,8 @@ export function startExercise(live) {
   // What the program shows, measured once for each check (the generic
   // explanation and the foreseen wrong answers ask again).
   var seenNow = null;
+  // What a vertex measures where a glClear after it cleared it away.
+  var erased = { erased: true };
   function measure(condition) {
     if (!seenNow.has(condition)) {
       seenNow.set(condition, measureNow(condition));
@@ -71,6 +73,9 @@ export function startExercise(live) {
   function measureNow(condition) {
     if ('vertex' in condition) {
       var through = live.vertex(condition.vertex);
+      if (through && through.erased) {
+        return erased;
+      }
       return through ? through[condition.at] : undefined;
     }
     if ('camera' in condition) {
@@ -88,6 +93,9 @@ export function startExercise(live) {
     }
     if ('off' in condition) {
       return live.switchedOff();
+    }
+    if ('added' in condition) {
+      return live.addedCalls();
     }
     if (!picture.length) {
       return undefined;
@@ -122,6 +130,9 @@ export function startExercise(live) {
   // terms have rounded to ±1 puts its plane at no finite distance, a vertex
   // whose w is 0 has no window coordinates, and GL may hold ∞ or NaN.
   function noNumberWhy(condition, value) {
+    if (value === erased) {
+      return words.exerciseErased;
+    }
     if ('scene' in condition && condition.scene !== 'cut' && !isNumber(value)) {
       return words.exerciseNothingInside;
     }
@@ -407,6 +418,11 @@ export function startExercise(live) {
       return measure(condition) === undefined;
     });
     var resized = drawnIn && canvas && (drawnIn[2] !== canvas.width || drawnIn[3] !== canvas.height);
+    // (A glClear moved after every drawing leaves the window empty: that
+    // is what the program shows, once it has drawn.)
+    if (live.settled() && !picture.length && live.ordered() && !missing) {
+      return { verdict: 'wrong', text: words.exerciseAllCleared };
+    }
     if (!live.settled() || missing || !drawnIn || resized) {
       return { verdict: 'not-ready', text: words.exerciseNotReady };
     }

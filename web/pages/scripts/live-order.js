@@ -172,7 +172,11 @@ export function liveOrder(panel, sites, words, fields, reports) {
       field.style.width = field.value.length + 1 + 'ch';
       field.addEventListener('input', () => {
         const value = parseNumber(field.value);
-        field.toggleAttribute('aria-invalid', value === null);
+        if (value === null) {
+          field.setAttribute('aria-invalid', 'true');
+        } else {
+          field.removeAttribute('aria-invalid');
+        }
         if (value === null) {
           sayProblem(
             say(words.liveNotANumber, {
@@ -190,6 +194,24 @@ export function liveOrder(panel, sites, words, fields, reports) {
       });
       field.addEventListener('change', () => {
         field.value = sourceNumber(item.args[position]);
+        field.removeAttribute('aria-invalid');
+      });
+      // The arrows step it, as they do the program's numbers: an angle by
+      // a degree, any other by a tenth; by ten steps with Shift, or with
+      // Page Up and Page Down.
+      const step = parameter === 'angle' ? 1 : 0.1;
+      field.addEventListener('keydown', (event) => {
+        const by = { ArrowUp: 1, ArrowDown: -1, PageUp: 10, PageDown: -10 }[event.key];
+        if (by === undefined) {
+          return;
+        }
+        event.preventDefault();
+        item.args[position] = Number((item.args[position] + by * (event.shiftKey ? 10 : 1) * step).toFixed(6));
+        field.value = sourceNumber(item.args[position]);
+        field.style.width = field.value.length + 1 + 'ch';
+        field.removeAttribute('aria-invalid');
+        sayProblem('');
+        changed(null);
       });
       element.append(field);
       return field;
@@ -552,7 +574,7 @@ export function liveOrder(panel, sites, words, fields, reports) {
 
   // The order an address gives (its text), or why it cannot be used.
   function fromAddress(text) {
-    const read = readOrder(text, order.units);
+    const read = text ? readOrder(text, order.units) : { missing: order.units.map((unit) => unit.id) };
     if (read.missing) {
       return say(words.orderAddressMissing, {
         function: order.function,
@@ -561,7 +583,10 @@ export function liveOrder(panel, sites, words, fields, reports) {
       });
     }
     if (!read.items) {
-      return say(words.orderAddressBad, { function: order.function, given: text, part: read.part });
+      const said = { unknown: words.orderAddressBad, twice: words.orderAddressTwice, ends: words.orderAddressEnds }[
+        read.why
+      ];
+      return say(said, { function: order.function, given: text, part: read.part });
     }
     // (An address read again replaces what it gave before.)
     items.filter((item) => item.add).forEach((item) => item.element.remove());
@@ -615,6 +640,8 @@ export function liveOrder(panel, sites, words, fields, reports) {
     name: order.function,
     // How many of the program's calls are switched off (for the exercises).
     switchedOff: () => items.filter((item) => !item.add && item.off).length,
+    // How many calls the reader has added, switched on.
+    addedCalls: () => items.filter((item) => item.add && !item.off).length,
     // The order as one of the numbers the reader may change (for the
     // exercises): its value, the address's text for it.
     asNumber: () => ({

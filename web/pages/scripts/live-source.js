@@ -54,9 +54,18 @@ function startLiveSource(panel) {
   });
 
   // The numbers the address gives, and the vertex to follow, before the
-  // program starts; anything in it the page cannot use, it names.
+  // program starts; anything in it the page cannot use, it names. An
+  // address that names an exercise and nothing else opens it as its
+  // chapter's link does, with the numbers and the order it starts from.
   const unknown = [];
-  new URLSearchParams(window.location.search).forEach((text, name) => {
+  const address = new URLSearchParams(window.location.search);
+  const exerciseNamed = address.get('exercise');
+  const exercises = document.getElementById('exercises');
+  if (exerciseNamed && [...address.keys()].length === 1 && exercises) {
+    const named = JSON.parse(exercises.textContent).find((each) => each.name === exerciseNamed);
+    Object.entries((named && named.start) || {}).forEach(([name, value]) => address.set(name, String(value)));
+  }
+  address.forEach((text, name) => {
     if (name === 'exercise') {
       return; // (the exercise's own script reads it)
     }
@@ -80,6 +89,9 @@ function startLiveSource(panel) {
   });
   if (unknown.length) {
     fields.sayProblem(say(words.liveAddressUnknown, { given: unknown.join(', ') }));
+  }
+  if ([...address.keys()].length > [...new URLSearchParams(window.location.search).keys()].length) {
+    fields.saveInAddress();
   }
 
   const changeListeners = [];
@@ -143,6 +155,7 @@ function startLiveSource(panel) {
     // the display callback's calls the reader has switched off.
     stackDepth: reports.stackDepth,
     switchedOff: () => (order ? order.switchedOff() : 0),
+    addedCalls: () => (order ? order.addedCalls() : 0),
     // What the program draws, picture by picture (program-reports.js).
     watchScene: (listener) => reports.watchScene(listener, () => changeListeners.forEach((each) => each())),
   };

@@ -123,7 +123,9 @@ export function liveSteps(order, reports, words, redraw) {
     show();
     forward.focus();
   }
-  function stop() {
+  // (The keyboard goes back to the start button, unless the stepping
+  // ended with the program, where the reader had it elsewhere.)
+  function stop(refocus = true) {
     if (step === null) {
       return;
     }
@@ -137,7 +139,9 @@ export function liveSteps(order, reports, words, redraw) {
     home.appendChild(panel);
     start.hidden = false;
     matrices.innerHTML = '';
-    start.focus();
+    if (refocus) {
+      start.focus();
+    }
     redraw();
     // The program's time goes on from where it was.
     if (window.Module && window.Module.liveLetGo) {
@@ -149,10 +153,19 @@ export function liveSteps(order, reports, words, redraw) {
     show();
   };
 
+  // An ended program has no frame to step through: the stepping ends with
+  // it (Escape on the window, say).
+  new MutationObserver(() => {
+    const state = document.body.dataset.state;
+    if (step !== null && (state === 'ended' || state === 'failed')) {
+      stop(false);
+    }
+  }).observe(document.body, { attributes: true, attributeFilter: ['data-state'] });
+
   start.addEventListener('click', begin);
   back.addEventListener('click', () => by(-1));
   forward.addEventListener('click', () => by(1));
-  end.addEventListener('click', stop);
+  end.addEventListener('click', () => stop());
   panel.addEventListener('keydown', (event) => {
     const count = { ArrowLeft: -1, ArrowRight: 1 }[event.key];
     if (count && event.target.tagName === 'BUTTON') {

@@ -60,7 +60,12 @@ export function isTinyBeside(value, largest) {
 // it, a comma, with C's f after it, in C's own forms (1e3, .5); null for
 // anything else, and for what no double holds (1e999).
 export function parseNumber(text) {
-  const plain = String(text).trim().replace(',', '.').replace(/[fF]$/, '');
+  // (A true minus, as the page writes one, is C's minus.)
+  const plain = String(text)
+    .trim()
+    .replace(',', '.')
+    .replace(/^\u2212/, '-')
+    .replace(/[fF]$/, '');
   if (!/^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/.test(plain)) {
     return null;
   }

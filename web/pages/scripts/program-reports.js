@@ -67,6 +67,7 @@ export function programReports(sites, fields) {
   // drew it has returned.
   let picture = [];
   let drawing = null;
+  let clears = 0; // the clears heard, while the page watches the picture
   const sceneListeners = [];
   let telling = false;
   // Whether the picture was drawn after the reader's last change: a check
@@ -91,6 +92,7 @@ export function programReports(sites, fields) {
   }
   const sceneTaker = {
     clear() {
+      clears += 1;
       drawing = [];
       drawingAfter = fields.changes();
       tellSoon();
@@ -143,7 +145,12 @@ export function programReports(sites, fields) {
       showSoon();
     },
     draw(line, viewport) {
-      drawn.set(line, { modelview: lineage[0], projection: current[1] || identity, viewport: Array.from(viewport) });
+      drawn.set(line, {
+        modelview: lineage[0],
+        projection: current[1] || identity,
+        viewport: Array.from(viewport),
+        clears,
+      });
       heardAt(line);
       showSoon();
     },
@@ -190,6 +197,9 @@ export function programReports(sites, fields) {
     had: (key) => had.get(key),
     matrixAt: (line) => after.get(line),
     drawnAt: (line) => drawn.get(line),
+    // Whether what the line drew was cleared away by a glClear after it
+    // (while the page watches the picture: a call moved after the drawing).
+    erasedAt: (line) => drawn.has(line) && drawn.get(line).clears < clears,
     // Whether the call on a line did not run the last time its function
     // did (a branch not taken): what is kept of it is from before.
     notRunLast: (line) => madeIn.has(line) && madeIn.get(line) < ranIn.get(functionOf.get(line)),

@@ -197,7 +197,7 @@ export function vertexPanel(panel, sites, words, reports, { onFollow }) {
   // source draws none such, or not yet.
   function through(button, object) {
     const made = button && reports.drawnAt(Number(button.dataset.line));
-    return made ? stagesOf(made, object) : null;
+    return made ? { ...stagesOf(made, object), erased: reports.erasedAt(Number(button.dataset.line)) } : null;
   }
 
   return {

@@ -95,8 +95,10 @@ export function readExercises(project, { programs, sitesOf, ordersOf }) {
         fault(`${said}: ${exercise.program} draws no model about the origin to measure the volume at`);
       }
       const display = ordersOf[exercise.program] && ordersOf[exercise.program].function;
-      if ('off' in condition && condition.off !== display) {
-        fault(`${said}: ${exercise.program}'s display callback is ${display}`);
+      for (const kind of ['off', 'added']) {
+        if (kind in condition && condition[kind] !== display) {
+          fault(`${said}: ${exercise.program}'s display callback is ${display}`);
+        }
       }
       if ('argument' in condition && !inputNames[exercise.program].includes(condition.argument)) {
         fault(`${said}: ${exercise.program}'s live source has no number ${condition.argument}`);
@@ -185,7 +187,7 @@ function holdsWhatItAsks(exercise, inputs, fault) {
   for (const condition of exercise.right) {
     // (A stack's depth, and the calls switched off, are counts: what is
     // asked, or not.)
-    const counted = 'stack' in condition || 'off' in condition;
+    const counted = 'stack' in condition || 'off' in condition || 'added' in condition;
     if (counted && 'within' in condition) {
       fault(`${JSON.stringify(condition)}: a count is asked for exactly (no within)`);
     }
