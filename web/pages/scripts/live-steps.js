@@ -23,6 +23,9 @@ export function liveSteps(order, reports, words, redraw) {
   const forward = document.getElementById('live-step-forward');
   const end = document.getElementById('live-step-end');
   const matrices = document.getElementById('live-step-matrices');
+  // The window as this step leaves it, beside the calls: the program's own
+  // window may be far up the page, or off a phone's screen.
+  const picture = document.getElementById('live-step-picture');
   const home = panel.parentNode;
   let step = null; // while stepping: how many of the frame's calls are made
   let marked = null;
@@ -87,6 +90,15 @@ export function liveSteps(order, reports, words, redraw) {
     }
     if (step === null) {
       return;
+    }
+    // (Copied as the frame's calls end, while its drawing is still the
+    // canvas's: a third of its size, at most 300 pixels wide.)
+    const canvas = document.getElementById('canvas');
+    if (canvas && canvas.width > 0) {
+      const scale = Math.min(1 / 3, 300 / canvas.width);
+      picture.width = Math.max(1, Math.round(canvas.width * scale));
+      picture.height = Math.max(1, Math.round(canvas.height * scale));
+      picture.getContext('2d').drawImage(canvas, 0, 0, picture.width, picture.height);
     }
     const stack = stacks[mode] || [];
     const which = [words.liveModelview, words.liveProjection][mode] || words.liveTexture;
