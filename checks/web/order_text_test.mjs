@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { readOrder, writeOrder } from '../../web/pages/scripts/order-text.js';
+import { commonRun, readOrder, writeOrder } from '../../web/pages/scripts/order-text.js';
 
 // Gableshift's Desenha: thirteen statements, then glFlush, which ends the
 // frame.
@@ -65,4 +65,17 @@ describe('an order the address gives', () => {
       assert.deepEqual(readOrder(text, units), said, `for ${text}`);
     });
   }
+});
+
+describe('the fewest edits from one list to another', () => {
+  test('keep the longest common run, and take out before they put in', () => {
+    assert.deepEqual(commonRun(['a', 'b', 'c'], ['b', 'a', 'c']), [
+      { kind: 'out', i: 0 },
+      { kind: 'same', i: 1, j: 0 },
+      { kind: 'in', j: 1 },
+      { kind: 'same', i: 2, j: 2 },
+    ]);
+    assert.deepEqual(commonRun([], ['x']), [{ kind: 'in', j: 0 }]);
+    assert.deepEqual(commonRun(['x'], []), [{ kind: 'out', i: 0 }]);
+  });
 });

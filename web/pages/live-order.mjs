@@ -10,7 +10,7 @@
 //
 // The page (scripts/live-order.js) hears each unit's lines, and makes the
 // calls kept on them (web/toolkit/live-order.js) in the reader's order.
-import { addedCall, readOrder, writeOrder } from './scripts/order-text.js';
+import { addedCall, commonRun, readOrder, writeOrder } from './scripts/order-text.js';
 
 export { addableCalls } from './scripts/order-text.js';
 
@@ -163,27 +163,13 @@ export function orderOf(source, changed) {
   // The fewest edits: the longest run of units in the same order in both
   // stays; of the rest, a unit of the program's is one moved, and a call
   // that is none of its is one added.
-  const a = before.units.map((unit) => unit.code);
-  const b = after.units.map((unit) => unit.code);
-  const longest = a.map(() => new Array(b.length + 1).fill(0));
-  longest.push(new Array(b.length + 1).fill(0));
-  for (let i = a.length - 1; i >= 0; i -= 1) {
-    for (let j = b.length - 1; j >= 0; j -= 1) {
-      longest[i][j] = a[i] === b[j] ? longest[i + 1][j + 1] + 1 : Math.max(longest[i + 1][j], longest[i][j + 1]);
-    }
-  }
   const kept = new Map(); // in after: the unit of before it is
-  for (let i = 0, j = 0; i < a.length && j < b.length;) {
-    if (a[i] === b[j]) {
-      kept.set(j, before.units[i]);
-      i += 1;
-      j += 1;
-    } else if (longest[i + 1][j] >= longest[i][j + 1]) {
-      i += 1;
-    } else {
-      j += 1;
-    }
-  }
+  commonRun(
+    before.units.map((unit) => unit.code),
+    after.units.map((unit) => unit.code)
+  )
+    .filter((edit) => edit.kind === 'same')
+    .forEach(({ i, j }) => kept.set(j, before.units[i]));
   const unused = before.units.filter((unit) => ![...kept.values()].includes(unit));
   const items = [];
   for (const [j, unit] of after.units.entries()) {

@@ -8,7 +8,7 @@
 // are (Desenha=1,2,~3,glRotatef(30;0;0;1),4: units by number, ~ for one
 // switched off, an added call with its arguments).
 import { formatNumber, parseNumber } from './numbers.js';
-import { addableCalls, readOrder, writeOrder } from './order-text.js';
+import { addableCalls, commonRun, readOrder, unitName, writeOrder } from './order-text.js';
 import { say } from './phrases.js';
 
 // The matrix modes an added glMatrixMode may select, by name.
@@ -64,19 +64,12 @@ export function liveOrder(panel, sites, words, fields, reports) {
   let items = original();
   let nextLine = order.lineCount + 1; // an added call's line, past the source's last
 
-  const itemText = (item) => (item.add ? `${item.add}` : unitOf.get(item.unit).call);
   const isFixed = (item) => !item.add && unitOf.get(item.unit).fixed;
   const itemLine = (item) => (item.add ? item.line : unitOf.get(item.unit).line);
-  // A unit by its call and line; a drawing by its lines, from its colour
-  // to its glEnd; an added call as the reader's.
+  // A unit as the page names it (order-text.js's unitName); an added call
+  // as the reader's.
   const nameOf = (item) =>
-    !item.add && unitOf.get(item.unit).drawing && unitOf.get(item.unit).last > unitOf.get(item.unit).line
-      ? say(words.orderDrawingName, { first: unitOf.get(item.unit).line, last: unitOf.get(item.unit).last })
-      : nameOfCall(item);
-  const nameOfCall = (item) =>
-    item.add
-      ? say(words.orderAddedName, { call: item.add })
-      : say(words.orderUnitName, { call: itemText(item), line: itemLine(item) });
+    item.add ? say(words.orderAddedName, { call: item.add }) : unitName(unitOf.get(item.unit), words);
   const isChanged = () =>
     items.length !== order.units.length || items.some((item, i) => item.add || item.off || item.unit !== i + 1);
 
@@ -279,30 +272,11 @@ export function liveOrder(panel, sites, words, fields, reports) {
     const before = order.units.map((unit) => unit.text);
     const after = items.filter((item) => !item.off).map(textOf);
     // The longest run common to both, kept; the rest taken out or put in.
-    const table = before.map(() => new Array(after.length + 1).fill(0));
-    table.push(new Array(after.length + 1).fill(0));
-    for (let i = before.length - 1; i >= 0; i -= 1) {
-      for (let j = after.length - 1; j >= 0; j -= 1) {
-        table[i][j] = before[i] === after[j] ? table[i + 1][j + 1] + 1 : Math.max(table[i + 1][j], table[i][j + 1]);
-      }
-    }
     const lines = [];
     const mark = (sign, text) => text.split('\n').forEach((line) => lines.push(sign + ' ' + line));
-    let i = 0;
-    let j = 0;
-    while (i < before.length || j < after.length) {
-      if (i < before.length && j < after.length && before[i] === after[j]) {
-        mark(' ', before[i]);
-        i += 1;
-        j += 1;
-      } else if (j < after.length && (i === before.length || table[i][j + 1] >= table[i + 1][j])) {
-        mark('+', after[j]);
-        j += 1;
-      } else {
-        mark('-', before[i]);
-        i += 1;
-      }
-    }
+    commonRun(before, after).forEach((edit) =>
+      edit.kind === 'in' ? mark('+', after[edit.j]) : mark(edit.kind === 'out' ? '-' : ' ', before[edit.i])
+    );
     return lines.join('\n');
   }
 

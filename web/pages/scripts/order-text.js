@@ -5,6 +5,7 @@
 // (from 1), ~ before one switched off, and a call the reader added, with
 // its arguments between semicolons.
 import { formatNumber, parseNumber } from './numbers.js';
+import { say } from './phrases.js';
 
 // The calls a reader may add, with their parameters and the numbers each
 // starts from: what the program's side makes (web/toolkit/live-order.js).
@@ -83,4 +84,45 @@ export function writeOrder(items) {
           : String(item.unit))
     )
     .join(',');
+}
+
+// A unit of the callback by the words the page names it with: a drawing
+// by its lines, from its colour to its glEnd; any other by its call and
+// line.
+export function unitName(unit, words) {
+  return unit.drawing && unit.last > unit.line
+    ? say(words.orderDrawingName, { first: unit.line, last: unit.last })
+    : say(words.orderUnitName, { call: unit.call, line: unit.line });
+}
+
+// The fewest edits from one list to another: the longest run of their
+// items in the same order in both stays ('same', with its place in each),
+// and the rest is taken out of the first ('out') or put into the second
+// ('in'), in the lists' order, what is taken out first where both may be.
+export function commonRun(before, after) {
+  const longest = before.map(() => new Array(after.length + 1).fill(0));
+  longest.push(new Array(after.length + 1).fill(0));
+  for (let i = before.length - 1; i >= 0; i -= 1) {
+    for (let j = after.length - 1; j >= 0; j -= 1) {
+      longest[i][j] =
+        before[i] === after[j] ? longest[i + 1][j + 1] + 1 : Math.max(longest[i + 1][j], longest[i][j + 1]);
+    }
+  }
+  const edits = [];
+  let i = 0;
+  let j = 0;
+  while (i < before.length || j < after.length) {
+    if (i < before.length && j < after.length && before[i] === after[j]) {
+      edits.push({ kind: 'same', i, j });
+      i += 1;
+      j += 1;
+    } else if (i < before.length && (j === after.length || longest[i + 1][j] >= longest[i][j + 1])) {
+      edits.push({ kind: 'out', i });
+      i += 1;
+    } else {
+      edits.push({ kind: 'in', j });
+      j += 1;
+    }
+  }
+  return edits;
 }

@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { addableCalls, displayUnits, withUnits } from '../live-order.mjs';
+import { unitName } from '../scripts/order-text.js';
 import { findLiveSites, liveSourceHtml } from '../live-source.mjs';
 import { escapeHtml, say, sayWithCode } from '../scripts/phrases.js';
 import { asScriptJson, fill } from './template.mjs';
@@ -81,11 +82,7 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
     };
     // Each unit's handle: the way to move it, switch it off, or add after it.
     const handle = (unit) => {
-      const name =
-        unit.drawing && unit.last > unit.line
-          ? say(w.orderDrawingName, { first: unit.line, last: unit.last })
-          : say(w.orderUnitName, { call: unit.call, line: unit.line });
-      const label = say(w.orderHandle, { call: name });
+      const label = say(w.orderHandle, { call: unitName(unit, w) });
       return `<button type="button" class="handle" aria-expanded="false" aria-controls="live-order-tools" aria-label="${label}" title="${label}">⠿</button>`;
     };
     return {
