@@ -461,7 +461,7 @@ TEST_F(LiveOrder, AnOrderTheAddressGivesThatCannotBeUsedIsSaid)
     for (const Case& each : std::vector<Case>{
              {"1,2,3", "leaves out the calls numbered 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14"},
              {"1,2,3,4,5,6,7,8,9,10,11,12,13,99", "“99” in it is no call"},
-             {"1,1,3,4,5,6,7,8,9,10,11,12,13,14", "names the call 1 twice"},
+             {"1,1,3,4,5,6,7,8,9,10,11,12,13,14", "names the call “1” twice"},
              {"1,2,3,4,glLoadIdentity(%20),5,6,7,8,9,10,11,12,13,14;", "“14;” in it is no call"},
              {"1,2,3,4,glFrustum(1;2;3;4;5;6),5,6,7,8,9,10,11,12,13,14", "“glFrustum(1;2;3;4;5;6)” in it is no call"},
              {"1,2,3,4,glRotatef(a;0;0;1),5,6,7,8,9,10,11,12,13,14", "“glRotatef(a;0;0;1)”"},
