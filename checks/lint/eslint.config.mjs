@@ -49,6 +49,7 @@ const toolkitOwn = {
   liveFrame: 'readonly',
   liveLetGo: 'readonly',
   liveFrameState: 'readonly',
+  liveCallback: 'readonly',
   liveEmptyStacks: 'readonly',
   glMultMatrixdUnkept: 'readonly',
   glMatrixModeUnkept: 'readonly',

@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { after, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { displayUnits } from '../../web/pages/live-order.mjs';
+import { orderedFunctions } from '../../web/pages/live-order.mjs';
 import { findLiveSites } from '../../web/pages/live-source.mjs';
 import { readExercises } from '../../web/pages/site/exercises.mjs';
 
@@ -19,7 +19,7 @@ const project = fileURLToPath(new URL('../..', import.meta.url));
 const programs = ['spinwire', 'gableshift'];
 const sourceOf = (program) => readFileSync(join(project, program, `${program}.cpp`), 'utf8');
 const sitesOf = Object.fromEntries(programs.map((program) => [program, findLiveSites(sourceOf(program))]));
-const ordersOf = Object.fromEntries(programs.map((program) => [program, displayUnits(sourceOf(program))]));
+const ordersOf = Object.fromEntries(programs.map((program) => [program, orderedFunctions(sourceOf(program))]));
 const real = JSON.parse(readFileSync(join(project, 'exercises', 'exercises.json'), 'utf8'));
 
 // A project of its own whose exercises' file is the real one changed.
@@ -101,7 +101,7 @@ describe("the exercises' file", () => {
         (data.exercises
           .find((each) => each.name === 'door-upright-by-adding-a-call')
           .right.find((condition) => 'off' in condition).off = 'Inicializa'),
-      /gableshift's display callback is Desenha/,
+      /the functions whose calls gableshift's page orders are Desenha, AlteraTamanhoJanela/,
     ],
     [
       "a stack's depth given a tolerance",

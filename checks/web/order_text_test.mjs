@@ -1,10 +1,16 @@
-// The order of the display callback's calls as the address writes it
+// The order of a function's calls as the address writes it
 // (web/pages/scripts/order-text.js), read and written in Node: what the
-// page and the site's builder both take, and what each refuses.
+// page and the site's builder both take, and what each refuses; and the
+// functions the builder finds to order in the programs' own sources
+// (web/pages/live-order.mjs).
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 
+import { orderedFunctions, orderOf, orderProblem } from '../../web/pages/live-order.mjs';
 import { commonRun, readOrder, writeOrder } from '../../web/pages/scripts/order-text.js';
+
+const sourceOf = (program) => readFileSync(new URL(`../../${program}/${program}.cpp`, import.meta.url), 'utf8');
 
 // Gableshift's Desenha: thirteen statements, then glFlush, which ends the
 // frame.
@@ -77,5 +83,71 @@ describe('the fewest edits from one list to another', () => {
     ]);
     assert.deepEqual(commonRun([], ['x']), [{ kind: 'in', j: 0 }]);
     assert.deepEqual(commonRun(['x'], []), [{ kind: 'out', i: 0 }]);
+  });
+});
+
+describe("the functions the programs' pages order", () => {
+  test('are the display callback and the function that sets the projection at a reshape', () => {
+    const named = (program) => orderedFunctions(sourceOf(program)).map((each) => `${each.callback} ${each.function}`);
+    assert.deepEqual(named('spinwire'), ['display Desenha', 'reshape EspecificaParametrosVisualizacao']);
+    assert.deepEqual(named('gableshift'), ['display Desenha', 'reshape AlteraTamanhoJanela']);
+  });
+
+  // gableshift's reshape: what the page does not make stays in place, with
+  // the names it sets; the if that chooses the bounds is one unit.
+  const reshape = orderedFunctions(sourceOf('gableshift')).find((each) => each.callback === 'reshape');
+  test("keep in place the statements that are not the page's to make", () => {
+    assert.deepEqual(
+      reshape.units.map((unit) => [unit.line, unit.last, unit.inPlace, unit.sets.join()]),
+      [
+        [94, 96, true, 'h'],
+        [97, 97, true, ''],
+        [99, 99, false, ''],
+        [100, 100, false, ''],
+        [107, 107, true, 'limite'],
+        [108, 108, true, 'largura'],
+        [109, 115, false, ''],
+      ]
+    );
+  });
+
+  const read = [
+    ["glMatrixMode after the bounds' if", '1,2,4,5,6,7,3'],
+    ['glLoadIdentity switched off', '1,2,3,~4,5,6,7'],
+    ['a push added after the if', '1,2,3,4,5,6,7,glPushMatrix()'],
+  ];
+  for (const [what, text] of read) {
+    test(`is an order of the reshape's: ${what}`, () => {
+      assert.ok(readOrder(text, reshape.units).items, JSON.stringify(readOrder(text, reshape.units)));
+    });
+  }
+  const refused = [
+    ['a statement in place switched off', '~1,2,3,4,5,6,7', { part: '~1', why: 'inPlace' }],
+    ['two statements in place swapped', '2,1,3,4,5,6,7', { part: '1', why: 'inPlace' }],
+    ['the if put before the bounds it uses', '1,2,3,4,7,5,6', { part: '7', why: 'crosses', name: 'limite' }],
+    ['the if put before largura', '1,2,3,4,5,7,6', { part: '7', why: 'crosses', name: 'largura' }],
+  ];
+  for (const [what, text, said] of refused) {
+    test(`is no order of the reshape's: ${what}`, () => {
+      const { by, ...why } = readOrder(text, reshape.units);
+      assert.deepEqual(why, said, `for ${text}`);
+      assert.ok(!by || by.sets.includes(said.name), `the statement said to set ${said.name}: ${JSON.stringify(by)}`);
+    });
+  }
+
+  test("read from a changed source: the reshape's order, and one refused where a statement in place moves", () => {
+    const source = sourceOf('gableshift');
+    const mode = '    glMatrixMode(GL_PROJECTION);\n';
+    const moved = source.replace(mode, '').replace('    }\n}\n\nvoid Teclado', `    }\n${mode}}\n\nvoid Teclado`);
+    assert.deepEqual(orderOf(source, moved), [['AlteraTamanhoJanela', '1,2,4,5,6,7,3']]);
+    // (The page could make that order of the calls, but not of what it
+    // does not make: the builder refuses to offer it.)
+    const declared = '    const int largura = (w > 0) ? w : 1;\n';
+    const early = source
+      .replace(declared, '')
+      .replace('    glViewport(0, 0, w, h);', `${declared}    glViewport(0, 0, w, h);`);
+    const [[name, order]] = orderOf(source, early);
+    assert.equal(`${name}=${order}`, 'AlteraTamanhoJanela=1,6,2,3,4,5,7');
+    assert.match(orderProblem(order, reshape), /^2 is no call the page makes/);
   });
 });

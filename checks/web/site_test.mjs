@@ -197,11 +197,11 @@ function liveNames(file) {
   return new Set(found ? JSON.parse(found[1]).inputs.map((input) => input.name) : []);
 }
 
-// The display callback's units a program's page lets a reader order, or
-// null.
-function liveOrderOf(file) {
+// The units of the function of that name whose calls a program's page
+// lets a reader order, or null.
+function liveOrderOf(file, name) {
   const found = /<script type="application\/json" id="live-sites">(.*?)<\/script>/s.exec(readFileSync(file, 'utf8'));
-  return found ? JSON.parse(found[1]).order || null : null;
+  return (found && JSON.parse(found[1]).orders.find((order) => order.function === name)) || null;
 }
 
 // The exercises a program's page has, by name.
@@ -275,8 +275,8 @@ test('every link, anchor, picture, script, style and frame leads to what is ther
             if (!exercisesOf(file).some((exercise) => exercise.name === value)) {
               problems.push(`${page}: ${address} opens the exercise ${value}, which ${where.path} has not`);
             }
-          } else if (liveOrderOf(file) && name === liveOrderOf(file).function) {
-            const problem = orderProblem(value, liveOrderOf(file));
+          } else if (liveOrderOf(file, name)) {
+            const problem = orderProblem(value, liveOrderOf(file, name));
             if (problem) {
               problems.push(`${page}: ${address} gives an order of ${name}'s calls the page cannot use: ${problem}`);
             }

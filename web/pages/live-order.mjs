@@ -1,36 +1,47 @@
-// The display callback's calls, as the live source lets a reader order
-// them: each statement of its body is a unit that can be moved, switched
-// off, or have a call added after it, with the comment lines just above it
-// (a drawing's "// Roof." goes with the roof) and the blank lines above
-// those. A drawing is one unit: its colour, if it is set just before it,
-// with its glBegin to its glEnd, or a glutWireTeapot. The call that ends
-// the frame (glFlush, glutSwapBuffers) stays where it is: the frame is
-// made when the callback returns. A callback with anything but calls in
-// it is not ordered at all.
+// The calls of the functions the live source lets a reader order: the
+// display callback, and the reshape's projection and camera (the reshape
+// callback, or the function of the program's own it ends by calling, as
+// spinwire's EspecificaParametrosVisualizacao). Each statement of such a
+// function's body is a unit that can be moved, switched off, or have a
+// call added after it, with the comment lines just above it (a drawing's
+// "// Roof." goes with the roof) and the blank lines above those. A
+// drawing is one unit: its colour, if it is set just before it, with its
+// glBegin to its glEnd, or a glutWireTeapot. A block (an if and its else)
+// is one unit, with its braces.
+//
+// The page makes the calls of the table (web/toolkit/live-calls.json) in
+// the reader's order; the rest of the program runs as it is written. So a
+// unit with none of those calls (a declaration, an assignment, glViewport)
+// stays in place, and is never switched off; the others may pass it, but a
+// unit that uses a name it sets may not (gluOrtho2D its bounds, say): the
+// page would give it the values of the program's own order. The call that
+// ends the frame (glFlush, glutSwapBuffers) stays last, and on.
 //
 // The page (scripts/live-order.js) hears each unit's lines, and makes the
 // calls kept on them (web/toolkit/live-order.js) in the reader's order.
+import { readFileSync } from 'node:fs';
 import { addedCall, commonRun, readOrder, writeOrder } from './scripts/order-text.js';
 
 export { addableCalls } from './scripts/order-text.js';
 
 const endsFrame = /^(glFlush|glutSwapBuffers)$/;
+const tableCalls = new Set(
+  JSON.parse(readFileSync(new URL('../toolkit/live-calls.json', import.meta.url), 'utf8')).calls.map(
+    (call) => call.name
+  )
+);
 
 // The source with comments blanked, each character where it was.
 function codeOnly(source) {
   return source.replace(/\/\/[^\n]*|\/\*[\s\S]*?\*\//g, (text) => text.replace(/[^\n]/g, ' '));
 }
 
-// The display callback's name and body, as the lines between its braces
-// (1-based, inclusive), or null where the program registers none.
-function displayBody(source) {
-  const code = codeOnly(source);
-  const registered = /\bglutDisplayFunc\s*\(\s*([A-Za-z_]\w*)\s*\)/.exec(code);
-  if (!registered) {
-    return null;
-  }
-  const name = registered[1];
-  const head = new RegExp(`\\bvoid\\s+${name}\\s*\\(\\s*(void)?\\s*\\)\\s*\\{`).exec(code);
+const lineAt = (code, offset) => code.slice(0, offset).split('\n').length;
+
+// A function's body, as the lines between its braces (1-based,
+// inclusive), or null where the source defines none of that name.
+function bodyOf(code, name) {
+  const head = new RegExp(`\\bvoid\\s+${name}\\s*\\(([^()]*)\\)\\s*\\{`).exec(code);
   if (!head) {
     return null;
   }
@@ -42,34 +53,75 @@ function displayBody(source) {
     } else if (code[i] === '}') {
       depth -= 1;
       if (depth === 0) {
-        const lineOf = (offset) => code.slice(0, offset).split('\n').length;
-        return { name, first: lineOf(open) + 1, last: lineOf(i) - 1 };
+        return { name, first: lineAt(code, open) + 1, last: lineAt(code, i) - 1 };
       }
     }
   }
   throw new Error(`${name} has no closing brace`);
 }
 
+// The functions whose calls the page orders, each as { function, callback
+// ('display' or 'reshape'), first, last (its body's lines) }.
+function orderedBodies(source) {
+  const code = codeOnly(source);
+  const bodies = [];
+  for (const [callback, registers] of [
+    ['display', 'glutDisplayFunc'],
+    ['reshape', 'glutReshapeFunc'],
+  ]) {
+    const registered = new RegExp(`\\b${registers}\\s*\\(\\s*([A-Za-z_]\\w*)\\s*\\)`).exec(code);
+    let body = registered && bodyOf(code, registered[1]);
+    if (!body) {
+      continue;
+    }
+    // A reshape that ends by calling a function of the program's own, with
+    // nothing after it, sets the projection and the camera there.
+    if (callback === 'reshape') {
+      const lines = code.split('\n').slice(body.first - 1, body.last);
+      const last =
+        lines
+          .map((line) => line.trim())
+          .filter(Boolean)
+          .pop() || '';
+      const called = /^([A-Za-z_]\w*)\s*\(\s*\)\s*;$/.exec(last);
+      body = (called && bodyOf(code, called[1])) || body;
+    }
+    bodies.push({ function: body.name, callback, first: body.first, last: body.last });
+  }
+  return bodies;
+}
+
 // Each statement's code, with its spaces made one: what tells two units
 // apart, and a changed source's units from the program's.
 const normal = (text) => text.replace(/\s+/g, ' ').trim();
 
-// The display callback's units: { function, units: [{ id (from 1, in the
-// source's order), line (its statement's first), first, last (its lines,
-// from the blank lines above it), top (its comment's first, or its
-// statement's), text (its comment and statement), code,
-// call (its first call's name), drawing, fixed }] }, or null.
-export function displayUnits(source) {
-  const body = displayBody(source);
-  if (!body) {
-    return null;
-  }
+// The names a statement the page does not make sets: those it declares
+// and those it assigns to.
+function namesSet(code) {
+  return [...new Set([...code.matchAll(/\b([A-Za-z_]\w*)\s*=(?!=)/g)].map((match) => match[1]))];
+}
+
+// The names a statement uses.
+function namesUsed(code) {
+  return [...new Set(code.match(/\b[A-Za-z_]\w*\b/g) || [])];
+}
+
+// A function's units: [{ id (from 1, in the source's order), line (its
+// statement's first), first, last (its lines, from the blank lines above
+// it), top (its comment's first, or its statement's), text (its comment
+// and statement), code, call (its first call's name, or its first word),
+// drawing, block (an if, with its braces), fixed (it ends the frame), inPlace (the page does not make it),
+// sets (an in-place unit's names), uses (another's) }], or null where the
+// body holds what the page cannot order (a loop, a return, a brace left
+// open).
+function unitsOf(source, body) {
   const lines = source.split('\n');
   const code = codeOnly(source).split('\n');
   const units = [];
   let comment = null; // the first line of the comment just above, if any
   let lead = null; // the first of the blank and comment lines above
   let line = body.first;
+  const callAt = (at) => /^\s*([A-Za-z_]\w*)\s*\(/.exec(code[at - 1] || '')?.[1];
   while (line <= body.last) {
     const text = code[line - 1].trim();
     if (!text) {
@@ -79,28 +131,29 @@ export function displayUnits(source) {
       line += 1;
       continue;
     }
-    // The statement, to its semicolon; a drawing, to its glEnd.
     const first = line;
-    const endOf = (from) => {
-      let at = from;
-      while (at < body.last && !code[at - 1].includes(';')) {
-        at += 1;
-      }
-      return at;
-    };
-    let last = endOf(line);
-    const call = /^([A-Za-z_]\w*)\s*\(/.exec(text)?.[1] ?? null;
-    // A callback with anything but calls in it (a loop, a branch, a block,
-    // a declaration) is not one whose calls the page can order: moved, a
-    // call would leave its block, and the program would be another.
-    if (
-      !call ||
-      /^(if|for|while|switch|do|return)$/.test(call) ||
-      /[{}]/.test(code.slice(first - 1, last).join('\n'))
-    ) {
+    const word = /^[A-Za-z_]\w*/.exec(text)?.[0] ?? null;
+    if (!word || /^(for|while|switch|do|return|goto|break|continue|else)$/.test(word)) {
       return null;
     }
-    const callAt = (at) => /^\s*([A-Za-z_]\w*)\s*\(/.exec(code[at - 1] || '')?.[1];
+    // The statement, to its semicolon; a block, to the brace that closes
+    // it (and its else's); a drawing, to its glEnd.
+    let last = line;
+    let depth = 0;
+    for (;;) {
+      const codeLine = code[last - 1];
+      depth += (codeLine.match(/\{/g) || []).length - (codeLine.match(/\}/g) || []).length;
+      const ends = depth === 0 && /[;}]\s*$/.test(codeLine);
+      if (ends && !/^\s*else\b/.test(code[last] || '')) {
+        break;
+      }
+      last += 1;
+      if (last > body.last) {
+        return null;
+      }
+    }
+    const block = /[{}]/.test(code.slice(first - 1, last).join('\n'));
+    const call = block ? null : (/^([A-Za-z_]\w*)\s*\(/.exec(text)?.[1] ?? null);
     let drawing = call === 'glBegin' || call === 'glutWireTeapot';
     if (call === 'glColor3f' && callAt(last + 1) === 'glBegin') {
       drawing = true;
@@ -110,11 +163,14 @@ export function displayUnits(source) {
       while (callAt(last) !== 'glEnd') {
         last += 1;
         if (last > body.last) {
-          throw new Error(`the glBegin on line ${first} has no glEnd in ${body.name}`);
+          throw new Error(`the glBegin on line ${first} has no glEnd in ${body.function}`);
         }
       }
     }
-    const statement = lines.slice(first - 1, last).join('\n');
+    const statement = normal(codeOnly(lines.slice(first - 1, last).join('\n')));
+    const calls = [...statement.matchAll(/\b([A-Za-z_]\w*)\s*\(/g)].map((match) => match[1]);
+    const fixed = Boolean(call && endsFrame.test(call));
+    const inPlace = !fixed && !drawing && !calls.some((each) => tableCalls.has(each));
     units.push({
       id: units.length + 1,
       line: first,
@@ -122,16 +178,34 @@ export function displayUnits(source) {
       top: comment ?? first,
       last,
       text: lines.slice((comment ?? first) - 1, last).join('\n'),
-      code: normal(codeOnly(statement)),
-      call,
+      code: statement,
+      call: call ?? (calls.find((each) => tableCalls.has(each)) || word),
       drawing,
-      fixed: endsFrame.test(call),
+      block,
+      fixed,
+      inPlace,
+      sets: inPlace ? namesSet(statement) : [],
+      uses: inPlace ? [] : namesUsed(statement),
     });
     comment = null;
     lead = null;
     line = last + 1;
   }
-  return { function: body.name, units };
+  return units;
+}
+
+// The functions whose calls the page orders, each { function, callback,
+// units }, the display callback first; the functions it cannot order are
+// left out.
+export function orderedFunctions(source) {
+  return orderedBodies(source)
+    .map((body) => ({ ...body, units: unitsOf(source, body) }))
+    .filter((each) => each.units && each.units.some((unit) => !unit.inPlace && !unit.fixed));
+}
+
+// The display callback's units, as orderedFunctions gives them, or null.
+export function displayUnits(source) {
+  return orderedFunctions(source).find((each) => each.callback === 'display') || null;
 }
 
 // An added call as the source writes it: glRotatef(30.0f, 0.0f, 0.0f,
@@ -142,37 +216,56 @@ export function addedCallOf(text) {
   return match && addedCall(match[1], match[2].trim() ? match[2].split(',').map((each) => each.trim()) : []);
 }
 
-// A changed source's display callback as the program's units, moved,
-// switched off, or with calls added: the address's order for it, or null
-// where the change is more than that (or changes nothing of the order).
-// The rest of the source must be the program's to the letter.
+// A changed source's ordered functions as the program's units, moved,
+// switched off, or with calls added: the address's order for each function
+// it changes ([[function, order]]), or null where the change is more than
+// that (or changes no order). The rest of the source must be the
+// program's to the letter.
 export function orderOf(source, changed) {
-  const before = displayUnits(source);
-  const after = displayUnits(changed);
-  if (!before || !after || before.function !== after.function) {
+  const before = orderedFunctions(source);
+  const after = orderedFunctions(changed);
+  if (before.length !== after.length || before.some((each, i) => each.function !== after[i].function)) {
     return null;
   }
-  const outside = (text) => {
-    const lines = text.split('\n');
-    const { first, last } = displayBody(text);
-    return [...lines.slice(0, first - 1), ...lines.slice(last)].join('\n');
-  };
-  if (outside(source) !== outside(changed)) {
+  // (Each function's body blanked, from the last up, so the lines above
+  // keep their numbers.)
+  const outside = (text, bodies) =>
+    [...bodies]
+      .sort((a, b) => b.first - a.first)
+      .reduce((lines, { first, last }) => [...lines.slice(0, first - 1), '{}', ...lines.slice(last)], text.split('\n'))
+      .join('\n');
+  if (outside(source, before) !== outside(changed, after)) {
     return null;
   }
+  const orders = [];
+  for (const [f, program] of before.entries()) {
+    const order = functionOrderOf(program.units, after[f].units);
+    if (order === undefined) {
+      return null;
+    }
+    if (order !== null) {
+      orders.push([program.function, order]);
+    }
+  }
+  return orders.length ? orders : null;
+}
+
+// One function's changed units as the order of its program's (null: the
+// same order; undefined: no order of them).
+function functionOrderOf(before, after) {
   // The fewest edits: the longest run of units in the same order in both
   // stays; of the rest, a unit of the program's is one moved, and a call
   // that is none of its is one added.
   const kept = new Map(); // in after: the unit of before it is
   commonRun(
-    before.units.map((unit) => unit.code),
-    after.units.map((unit) => unit.code)
+    before.map((unit) => unit.code),
+    after.map((unit) => unit.code)
   )
     .filter((edit) => edit.kind === 'same')
-    .forEach(({ i, j }) => kept.set(j, before.units[i]));
-  const unused = before.units.filter((unit) => ![...kept.values()].includes(unit));
+    .forEach(({ i, j }) => kept.set(j, before[i]));
+  const unused = before.filter((unit) => ![...kept.values()].includes(unit));
   const items = [];
-  for (const [j, unit] of after.units.entries()) {
+  for (const [j, unit] of after.entries()) {
     const at = kept.has(j) ? -1 : unused.findIndex((each) => each.code === unit.code);
     if (kept.has(j) || at >= 0) {
       items.push({ unit: kept.has(j) ? kept.get(j).id : unused.splice(at, 1)[0].id });
@@ -180,16 +273,16 @@ export function orderOf(source, changed) {
     }
     const added = addedCallOf(unit.code);
     if (!added) {
-      return null;
+      return undefined;
     }
     items.push({ add: added.call, args: added.args });
   }
   // A unit the change took out is switched off where it stood.
   for (const unit of unused) {
-    const after = items.findIndex((item) => item.unit > unit.id);
-    items.splice(after < 0 ? items.length : after, 0, { unit: unit.id, off: true });
+    const next = items.findIndex((item) => item.unit > unit.id);
+    items.splice(next < 0 ? items.length : next, 0, { unit: unit.id, off: true });
   }
-  const same = items.length === before.units.length && items.every((item, i) => item.unit === i + 1 && !item.off);
+  const same = items.length === before.length && items.every((item, i) => item.unit === i + 1 && !item.off);
   return same ? null : writeOrder(items);
 }
 
@@ -221,23 +314,29 @@ function htmlLines(html) {
   return lines;
 }
 
-// The source's HTML with the display callback's units each in an element
-// of its own (data-unit), a handle before each that can be moved
-// (handle(unit): its HTML), so that the page can move, switch off and add among them.
-export function withUnits(html, order, handle) {
-  if (!order) {
+// The source's HTML with each ordered function's units each in an element
+// of its own (data-function, data-unit), a handle before each that can be
+// moved (handle(unit): its HTML), so that the page can move, switch off
+// and add among them.
+export function withUnits(html, orders, handle) {
+  if (!orders.length) {
     return html;
   }
   const lines = htmlLines(html);
-  const starts = new Map(order.units.map((unit) => [unit.first, unit]));
-  const tops = new Map(order.units.filter((unit) => !unit.fixed).map((unit) => [unit.top, unit]));
-  const ends = new Set(order.units.map((unit) => unit.last));
+  const all = orders.flatMap((order) => order.units.map((unit) => ({ unit, order })));
+  const starts = new Map(all.map((each) => [each.unit.first, each]));
+  const tops = new Map(
+    all.filter(({ unit }) => !unit.fixed && !unit.inPlace).map((each) => [each.unit.top, each.unit])
+  );
+  const ends = new Set(all.map(({ unit }) => unit.last));
   let out = '';
   lines.forEach((text, index) => {
     const line = index + 1;
-    const unit = starts.get(line);
-    if (unit) {
-      out += `<span class="unit" data-unit="${unit.id}"${unit.fixed ? ' data-fixed="true"' : ''}>`;
+    const start = starts.get(line);
+    if (start) {
+      const { unit, order } = start;
+      const kind = unit.fixed ? ' data-fixed="true"' : unit.inPlace ? ' data-in-place="true"' : '';
+      out += `<span class="unit" data-function="${order.function}" data-unit="${unit.id}"${kind}>`;
     }
     if (tops.has(line)) {
       out += handle(tops.get(line));
@@ -250,14 +349,14 @@ export function withUnits(html, order, handle) {
   return out;
 }
 
-// The order of the display callback as a number the exercises name: its
+// The order of a function's calls as a number the exercises name: its
 // name, and the address's text for the program's own order.
 export function orderAsNumber(order) {
   return order && { name: order.function, original: order.units.map((unit) => unit.id).join(',') };
 }
 
-// Why an address's text for the order cannot be used, or null (as the
-// page reads it: scripts/order-text.js).
+// Why an address's text for a function's order cannot be used, or null
+// (as the page reads it: scripts/order-text.js).
 export function orderProblem(text, order) {
   const read = readOrder(text, order.units);
   if (read.missing) {
@@ -267,6 +366,8 @@ export function orderProblem(text, order) {
     unknown: 'is no call the page can make there',
     twice: 'is given twice',
     ends: 'ends the frame: it stays last, and on',
+    inPlace: 'is no call the page makes: it stays where it is, and on',
+    crosses: `uses ${read.name}, which ${read.by} sets: it stays on the same side of it`,
   }[read.why];
   return read.part === undefined ? null : `${read.part} ${why}`;
 }

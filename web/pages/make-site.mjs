@@ -34,7 +34,7 @@ import { fileURLToPath } from 'node:url';
 
 import { build, transform } from 'esbuild';
 
-import { displayUnits } from './live-order.mjs';
+import { orderedFunctions } from './live-order.mjs';
 import { findLiveSites } from './live-source.mjs';
 import { say } from './scripts/phrases.js';
 import { exerciseSection, readExercises } from './site/exercises.mjs';
@@ -59,7 +59,7 @@ const experiments = JSON.parse(readFileSync(join(project, 'experiments', 'experi
 const programs = ['spinwire', 'gableshift'];
 const sourceOf = (program) => readFileSync(join(project, program, `${program}.cpp`), 'utf8');
 const sitesOf = Object.fromEntries(programs.map((program) => [program, findLiveSites(sourceOf(program))]));
-const ordersOf = Object.fromEntries(programs.map((program) => [program, displayUnits(sourceOf(program))]));
+const ordersOf = Object.fromEntries(programs.map((program) => [program, orderedFunctions(sourceOf(program))]));
 const exercises = readExercises(project, { programs, sitesOf, ordersOf });
 const pageStyle = readFileSync(join(here, 'page.css'), 'utf8').trim();
 

@@ -60,6 +60,11 @@ extern "C" void live_at(int line);
 // lets each call be made as the program makes it.
 extern "C" void live_frame(int begins);
 
+// The reshape callback, the same way: the projection and the camera it
+// sets (itself, or in the function it calls) may be made in the reader's
+// order.
+extern "C" void live_reshape(int begins);
+
 namespace live {
 
 template <void (*display)()>
@@ -70,9 +75,18 @@ void displayed()
     live_frame(0);
 }
 
+template <void (*reshape)(int, int)>
+void reshaped(int width, int height)
+{
+    live_reshape(1);
+    reshape(width, height);
+    live_reshape(0);
+}
+
 }  // namespace live
 
 #define glutDisplayFunc(display) glutDisplayFunc(live::displayed<display>)
+#define glutReshapeFunc(reshape) glutReshapeFunc(live::reshaped<reshape>)
 
 // A function-like macro does not expand inside its own expansion, so each
 // of these still calls the function of the same name. Each is one

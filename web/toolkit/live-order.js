@@ -1,21 +1,27 @@
-// The frame in the reader's order. While the display callback runs
-// (live-arguments.h's live::displayed), a page that orders the calls
-// (Module.liveOrder) has each GL call the program makes kept, with the
-// line of the program's call it is part of (live_at), instead of made;
-// once the callback returns, the page says in which order to make the
-// lines' calls, which to leave out, and which calls of its own to add, and
-// they are made so, through the same GL, before the browser shows the
-// frame. The program's own calls are made with the arguments it gave
-// them; what each drew and what each left the matrix is GL's.
+// The frame, and the reshape, in the reader's order. While the display
+// callback or the reshape callback runs (live-arguments.h's
+// live::displayed and live::reshaped), a page that orders the calls of a
+// function it makes (Module.liveOrder) has each GL call the program makes
+// on that function's lines kept, with the line of the program's call it is
+// part of (live_at), instead of made; once the callback returns, the page
+// says in which order to make the lines' calls, which to leave out, and
+// which calls of its own to add, and they are made so, through the same
+// GL, before the browser shows the frame. The program's own calls are
+// made with the arguments it gave them; what each drew and what each left
+// the matrix is GL's. (So the function is the callback, or one the
+// callback calls last, once: the reshape's EspecificaParametrosVisualizacao.)
 //
-// At each frame, Module.liveOrdered() says whether the page orders it;
-// Module.liveOrder() answers with the steps of the frame:
+// At each callback ('display' or 'reshape'), Module.liveOrdered(callback)
+// says where the function the page orders is ({ first, last }, its body's
+// lines), or null where it orders none; Module.liveOrder(callback)
+// answers with its steps:
 // { lines: [...] }, the calls kept on those lines, in the order they were
 // made; or { add: name, args: [...], line }, a call the reader added,
 // which the page hears of at that line, as of any other (liveAfter).
 // After each step, an error GL recorded is read, as glGetError would, and
-// told to the page (Module.liveError(step, code, frame)). A frame the page
-// does not order keeps nothing: each call is made as the program makes it.
+// told to the page (Module.liveError(step, code, frame, callback)). A
+// callback the page does not order keeps nothing: each call is made as the
+// program makes it.
 //
 // Written against Emscripten 3.1.6's GL emulation (web/CMakeLists.txt
 // checks the version), whose functions this wraps.
@@ -48,9 +54,19 @@
     $liveFrame: {
       held: [], // the program's timers that came due while the page held them
       began: null, // in a frame the page steps through: puts back GL's state as it began
-      keeping: false,
+      keeping: null, // the callback whose calls are kept, while they are
+      range: null, // the lines of the function whose calls are kept
       frame: 0, // the display callbacks so far
       line: 0,
+      // Whether the call being made is one to keep: on the lines of the
+      // function the page orders, while its callback runs.
+      keeps: function () {
+        return (
+          liveFrame.keeping !== null &&
+          liveFrame.line >= liveFrame.range.first &&
+          liveFrame.line <= liveFrame.range.last
+        );
+      },
       matrixPlace: 0, // where a kept glMultMatrixd's matrix is put to be made
       calls: [], // each { line, make: the call as GL makes it, args }
     },
@@ -140,7 +156,7 @@
     // made from a place of the page's own.)
     glMultMatrixd__deps: ['$glMultMatrixdUnkept', '$liveFrame', 'malloc'],
     glMultMatrixd: function (m) {
-      if (!liveFrame.keeping) {
+      if (!liveFrame.keeps()) {
         glMultMatrixdUnkept(m);
         return;
       }
@@ -168,7 +184,7 @@
       '(function (' +
         parameters +
         ') {\n' +
-        '  if (liveFrame.keeping) {\n' +
+        '  if (liveFrame.keeps()) {\n' +
         '    liveFrame.calls.push({ line: liveFrame.line, make: ' +
         unkept +
         ', args: [' +
@@ -185,7 +201,7 @@
     );
   });
 
-  merged.live_frame__deps = [
+  var callbackDeps = [
     '$liveFrame',
     '$liveFrameState',
     '$GL',
@@ -199,35 +215,46 @@
     '$glScalefUnkept',
     '$live_afterUnkept',
   ];
-  merged.live_frame = function (begins) {
+  // A callback begins or ends: 'display' (live_frame) or 'reshape'
+  // (live_reshape).
+  merged.$liveCallback__deps = callbackDeps;
+  merged.$liveCallback = function (callback, begins) {
     var order = Module['liveOrder'];
     var ordered = Module['liveOrdered'];
+    var display = callback === 'display';
     if (begins) {
-      liveFrame.frame += 1;
-      liveFrame.keeping = !!(order && ordered && ordered());
+      if (display) {
+        liveFrame.frame += 1;
+      }
+      var range = order && ordered ? ordered(callback) : null;
+      liveFrame.keeping = range ? callback : null;
+      liveFrame.range = range;
       liveFrame.calls = [];
       // A frame stepped through is made again at each step, from where it
       // began: what its calls up to that step leave (a push without its
       // pop, the mode they chose, the colour they set) is put back once
       // they are made, as if the frame had not been.
-      var holding = !!(Module['liveHolding'] && Module['liveHolding']());
+      var holding = display && !!(Module['liveHolding'] && Module['liveHolding']());
       liveFrame.began = holding ? liveFrameState() : null;
       if (holding && Module['liveFrameBegins']) {
         Module['liveFrameBegins']();
       }
-      // (An error GL recorded before the frame, in a reshape, is not one
-      // of the frame's calls': the page says the reshape's otherwise.)
+      // (An error GL recorded before the callback is not one of its
+      // calls'.)
       if (liveFrame.keeping) {
         GL.lastError = 0;
       }
       return;
     }
-    if (!liveFrame.keeping) {
+    if (liveFrame.keeping !== callback) {
       return;
     }
-    liveFrame.keeping = false;
+    liveFrame.keeping = null;
     var calls = liveFrame.calls;
     liveFrame.calls = [];
+    // (Nor is one of a call the callback made as it came, off the
+    // function's lines: glViewport's, say.)
+    GL.lastError = 0;
     var byLine = new Map();
     calls.forEach(function (call) {
       if (!byLine.has(call.line)) {
@@ -245,7 +272,7 @@
       glRotatef: [glRotatefUnkept, 4],
       glScalef: [glScalefUnkept, 3],
     };
-    var steps = order();
+    var steps = order(callback);
     steps.forEach(function (step) {
       if (step.add) {
         var call = added[step.add];
@@ -275,10 +302,13 @@
       if (error) {
         GL.lastError = 0;
         if (Module['liveError']) {
-          Module['liveError'](step, error, liveFrame.frame);
+          Module['liveError'](step, error, liveFrame.frame, callback);
         }
       }
     });
+    if (!display) {
+      return;
+    }
     // Where the frame's steps end: the matrix mode, each stack's matrices
     // (the current one last), for the page to show while it steps.
     if (Module['liveStepped']) {
@@ -295,6 +325,14 @@
       liveFrame.began();
       liveFrame.began = null;
     }
+  };
+  merged.live_frame__deps = ['$liveCallback'];
+  merged.live_frame = function (begins) {
+    liveCallback('display', begins);
+  };
+  merged.live_reshape__deps = ['$liveCallback'];
+  merged.live_reshape = function (begins) {
+    liveCallback('reshape', begins);
   };
   mergeInto(library, merged);
 })();

@@ -92,10 +92,10 @@ export function startExercise(live) {
       return live.stackDepth(condition.stack === 'projection' ? 1 : 0);
     }
     if ('off' in condition) {
-      return live.switchedOff();
+      return live.switchedOff(condition.off);
     }
     if ('added' in condition) {
-      return live.addedCalls();
+      return live.addedCalls(condition.added);
     }
     if (!picture.length) {
       return undefined;

@@ -7,7 +7,7 @@
 // number, and answers with the reader's number where there is one.
 //
 // This joins the parts: the fields and the address (live-fields.js), the
-// order of the display callback's calls (live-order.js), what the program
+// order of the calls (live-order.js), what the program
 // reports (program-reports.js), the matrix after a call
 // (matrix-panel.js) and one vertex through the pipeline (vertex-panel.js).
 // It gives `live` to the program's page, the view from outside and the
@@ -69,8 +69,8 @@ function startLiveSource(panel) {
     if (name === 'exercise') {
       return; // (the exercise's own script reads it)
     }
-    if (order && name === order.name) {
-      order.fromAddress(text);
+    if (order && order.names.includes(name)) {
+      order.fromAddress(name, text);
       return;
     }
     if (name === 'vertex') {
@@ -105,10 +105,12 @@ function startLiveSource(panel) {
     argument: reports.argument,
     after: reports.after,
     draw: reports.draw,
-    // The frame's calls in the reader's order (Module.liveOrder), while it
-    // is changed, and what GL reports of them (Module.liveError).
-    ordered: () => Boolean(order && order.ordering()),
-    stepsToMake: () => (order ? order.steps() : null),
+    // A callback's calls in the reader's order (Module.liveOrder), while
+    // it is changed ('display', the frame's, or 'reshape'): where the
+    // function the page orders is (Module.liveOrdered), its steps, and
+    // what GL reports of them (Module.liveError).
+    ordered: (callback) => (order ? order.ordering(callback) : null),
+    stepsToMake: (callback) => (order ? order.steps(callback) : null),
     orderError: order ? order.error : undefined,
     // While the reader steps through a frame: the program's time waits
     // (Module.liveHolding), and the page hears where the steps end
@@ -148,14 +150,14 @@ function startLiveSource(panel) {
     degenerateCalls: matrices.degenerateCalls,
     // Each number of the source the reader may change: { name, label,
     // value (now), original }.
-    // The order of the display callback's calls is one of them, by the
-    // callback's name, its value the address's text for it.
-    numbers: () => fields.numbers().concat(order ? [order.asNumber()] : []),
+    // The order of each function's calls the page orders is one of them,
+    // by the function's name, its value the address's text for it.
+    numbers: () => fields.numbers().concat(order ? order.asNumbers() : []),
     // How many matrices a stack holds once the frame is drawn; how many of
-    // the display callback's calls the reader has switched off.
+    // a function's calls the reader has switched off, and how many added.
     stackDepth: reports.stackDepth,
-    switchedOff: () => (order ? order.switchedOff() : 0),
-    addedCalls: () => (order ? order.addedCalls() : 0),
+    switchedOff: (name) => (order ? order.switchedOff(name) : 0),
+    addedCalls: (name) => (order ? order.addedCalls(name) : 0),
     // What the program draws, picture by picture (program-reports.js).
     watchScene: (listener) => reports.watchScene(listener, () => changeListeners.forEach((each) => each())),
   };

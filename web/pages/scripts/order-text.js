@@ -1,9 +1,9 @@
-// The order of the display callback's calls as the page's address writes
-// it, read and written here alone, for the page (live-order.js) and for
-// the site's builder and its tests: Desenha=1,2,~3,glRotatef(30;0;0;1),4
-// gives the callback's statements by their number in the source's order
-// (from 1), ~ before one switched off, and a call the reader added, with
-// its arguments between semicolons.
+// The order of a function's calls as the page's address writes it, read
+// and written here alone, for the page (live-order.js) and for the site's
+// builder and its tests: Desenha=1,2,~3,glRotatef(30;0;0;1),4 gives the
+// function's statements by their number in the source's order (from 1),
+// ~ before one switched off, and a call the reader added, with its
+// arguments between semicolons.
 import { formatNumber, parseNumber } from './numbers.js';
 import { say } from './phrases.js';
 
@@ -33,16 +33,17 @@ export function addedCall(name, texts) {
   return args.every((value) => value !== null) ? { call: name, args } : null;
 }
 
-// The order an address gives, against the callback's units ({ id, fixed:
-// the call that ends the frame }): { items: [{ unit, off } or { add, args,
-// off }] }, or, where the page cannot use it, { part, why } (the part:
-// 'unknown', no unit or call the page can make; 'twice', a unit given
-// again; 'ends', the call that ends the frame, which stays last, and on)
-// or { missing } (the units it leaves out).
+// The order an address gives, against the function's units ({ id, fixed,
+// inPlace, sets, uses }, as pages/live-order.mjs reads them): { items:
+// [{ unit, off } or { add, args, off }] }, or, where the page cannot use
+// it, { part, why } (why: 'unknown', no unit or call the page can make;
+// 'twice', a unit given again; or orderFault's) or { missing } (the units
+// it leaves out).
 export function readOrder(text, units) {
   const items = [];
   const seen = new Set();
-  for (const part of text.split(',')) {
+  const parts = text.split(',');
+  for (const part of parts) {
     const off = part.startsWith('~');
     const body = off ? part.slice(1) : part;
     if (/^\d+$/.test(body)) {
@@ -65,12 +66,49 @@ export function readOrder(text, units) {
   if (missing.length) {
     return { missing };
   }
-  const fixed = (item) => !item.add && units.find((unit) => unit.id === item.unit).fixed;
-  const fixedAt = items.findIndex(fixed);
-  if (fixedAt >= 0 && !items.slice(fixedAt).every((item) => fixed(item) && !item.off)) {
-    return { part: text.split(',')[fixedAt], why: 'ends' };
+  const fault = orderFault(items, units);
+  if (!fault) {
+    return { items };
   }
-  return { items };
+  const { at, ...why } = fault;
+  return { part: parts[at], ...why };
+}
+
+// Why an order of a function's units is none the page can make, or null:
+// { at (the item's place), why } where why is 'ends' (the call that ends
+// the frame moved or switched off: it stays last, and on), 'inPlace' (a
+// statement the page does not make, switched off or moved: it stays
+// where it is, and on), or 'crosses' (a unit moved past a statement that
+// sets a name it uses, given as name, and that statement as by).
+export function orderFault(items, units) {
+  const unitOf = (item) => (item.add ? null : units.find((unit) => unit.id === item.unit));
+  const fixedAt = items.findIndex((item) => unitOf(item)?.fixed);
+  if (fixedAt >= 0) {
+    if (!items.slice(fixedAt).every((item) => unitOf(item)?.fixed && !item.off)) {
+      return { at: fixedAt, why: 'ends' };
+    }
+  }
+  let before = 0;
+  for (const [at, item] of items.entries()) {
+    const unit = unitOf(item);
+    if (unit && unit.inPlace) {
+      if (item.off || unit.id < before) {
+        return { at, why: 'inPlace' };
+      }
+      before = unit.id;
+    }
+  }
+  for (const [at, item] of items.entries()) {
+    const unit = unitOf(item);
+    for (const [place, other] of items.entries()) {
+      const setter = unitOf(other);
+      const name = unit && setter && setter.inPlace && (unit.uses || []).find((each) => setter.sets.includes(each));
+      if (name && unit.id < setter.id !== at < place) {
+        return { at, why: 'crosses', name, by: setter };
+      }
+    }
+  }
+  return null;
 }
 
 // An order as the address writes it.
@@ -86,13 +124,25 @@ export function writeOrder(items) {
     .join(',');
 }
 
-// A unit of the callback by the words the page names it with: a drawing
-// by its lines, from its colour to its glEnd; any other by its call and
-// line.
+// A unit of a function by the words the page names it with: a drawing
+// by its lines, from its colour to its glEnd; a block (an if and its else)
+// or a statement the page does not make by its lines; any other by its
+// call and line.
 export function unitName(unit, words) {
-  return unit.drawing && unit.last > unit.line
-    ? say(words.orderDrawingName, { first: unit.line, last: unit.last })
-    : say(words.orderUnitName, { call: unit.call, line: unit.line });
+  const lines = { first: unit.line, last: unit.last };
+  if (unit.drawing && unit.last > unit.line) {
+    return say(words.orderDrawingName, lines);
+  }
+  if (unit.inPlace) {
+    return say(unit.last > unit.line ? words.orderStatementLinesName : words.orderStatementName, {
+      ...lines,
+      line: unit.line,
+    });
+  }
+  if (unit.block) {
+    return say(words.orderBlockName, lines);
+  }
+  return say(words.orderUnitName, { call: unit.call, line: unit.line });
 }
 
 // The fewest edits from one list to another: the longest run of their

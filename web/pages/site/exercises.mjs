@@ -33,10 +33,12 @@ export function readExercises(project, { programs, sitesOf, ordersOf }) {
   }
   const exercises = data.exercises;
   // What a reader may change in each program: its numbers, and the order
-  // of its display callback's calls, by that callback's name.
+  // of each function's calls the page orders, by the function's name
+  // (ordersOf: each program's, as live-order.mjs finds them).
   const changeable = Object.fromEntries(
-    programs.map((program) => [program, [...sitesOf[program].inputs, orderAsNumber(ordersOf[program])].filter(Boolean)])
+    programs.map((program) => [program, [...sitesOf[program].inputs, ...ordersOf[program].map(orderAsNumber)]])
   );
+  const orderNamed = (program, name) => ordersOf[program].find((order) => order.function === name);
   const inputNames = Object.fromEntries(
     programs.map((program) => [program, changeable[program].map(({ name }) => name)])
   );
@@ -73,8 +75,8 @@ export function readExercises(project, { programs, sitesOf, ordersOf }) {
             `${name}: ${exercise.program}'s live source has no such number (it has ${inputNames[exercise.program].join(', ')})`
           );
         }
-        const order = ordersOf[exercise.program];
-        const isOrder = order && name === order.function;
+        const order = orderNamed(exercise.program, name);
+        const isOrder = Boolean(order);
         if (isOrder !== (typeof value === 'string')) {
           fault(
             `${name}: ${isOrder ? 'the order of the calls is given as text, as the address writes it' : 'a number is given as a number, not as text'}`
@@ -94,10 +96,11 @@ export function readExercises(project, { programs, sitesOf, ordersOf }) {
       if (condition.volume === 'heightAtOrigin' && !vertexNamed(exercise.program, '0,0,0')) {
         fault(`${said}: ${exercise.program} draws no model about the origin to measure the volume at`);
       }
-      const display = ordersOf[exercise.program] && ordersOf[exercise.program].function;
       for (const kind of ['off', 'added']) {
-        if (kind in condition && condition[kind] !== display) {
-          fault(`${said}: ${exercise.program}'s display callback is ${display}`);
+        if (kind in condition && !orderNamed(exercise.program, condition[kind])) {
+          fault(
+            `${said}: the functions whose calls ${exercise.program}'s page orders are ${ordersOf[exercise.program].map((order) => order.function).join(', ')}`
+          );
         }
       }
       if ('argument' in condition && !inputNames[exercise.program].includes(condition.argument)) {
@@ -121,9 +124,7 @@ export function readExercises(project, { programs, sitesOf, ordersOf }) {
     // its pop: an answer that leaves one draws right at first, and fills
     // the stack a frame at a time.
     const ordersCalls =
-      ordersOf[exercise.program] &&
-      Array.isArray(exercise.changes) &&
-      exercise.changes.includes(ordersOf[exercise.program].function);
+      Array.isArray(exercise.changes) && exercise.changes.some((name) => orderNamed(exercise.program, name));
     if (ordersCalls && !exercise.right.some((condition) => condition.stack === 'modelview' && condition.is === 1)) {
       fault(
         'an exercise that lets the calls be ordered asks for the modelview stack to hold 1 matrix once the frame is drawn'

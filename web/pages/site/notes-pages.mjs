@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 
-import { displayUnits, orderOf, orderProblem } from '../live-order.mjs';
+import { orderedFunctions, orderOf, orderProblem } from '../live-order.mjs';
 import { findLiveSites } from '../live-source.mjs';
 import { escapeHtml, say, sayWithCode } from '../scripts/phrases.js';
 import { exerciseList } from './exercises.mjs';
@@ -79,16 +79,26 @@ ${frame(program, sayWithCode(words[language].runsHere, { program }))}
       !before.every((input, i) => sameCalls(input, after[i])) ||
       withoutNumbers(source, sitesBefore) !== withoutNumbers(changed, sitesAfter)
     ) {
-      // Or one that moves, takes out or adds calls of the display
-      // callback, and nothing else: the program, live, in that order.
-      const order = orderOf(source, changed);
-      const units = displayUnits(source);
-      if (order && orderProblem(order, units)) {
-        throw new Error(
-          `${name}: its change read as an order, ${order}, is none the page can make: ${orderProblem(order, units)}`
-        );
+      // Or one that moves, takes out or adds calls of the functions the
+      // page orders, and nothing else: the program, live, in that order.
+      const orders = orderOf(source, changed);
+      if (!orders) {
+        return null;
       }
-      return order ? { address: `programs/${program}.html?${units.function}=${order}`, order: true } : null;
+      const functions = orderedFunctions(source);
+      for (const [function_, order] of orders) {
+        const problem = orderProblem(
+          order,
+          functions.find((each) => each.function === function_)
+        );
+        if (problem) {
+          throw new Error(
+            `${name}: its change read as an order of ${function_}, ${order}, is none the page can make: ${problem}`
+          );
+        }
+      }
+      const query = orders.map(([function_, order]) => `${function_}=${order}`).join('&');
+      return { address: `programs/${program}.html?${query}`, order: true };
     }
     const query = after
       .filter((input, i) => input.original !== before[i].original)

@@ -7,7 +7,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { addableCalls, displayUnits, withUnits } from '../live-order.mjs';
+import { addableCalls, orderedFunctions, withUnits } from '../live-order.mjs';
 import { unitName } from '../scripts/order-text.js';
 import { findLiveSites, liveSourceHtml } from '../live-source.mjs';
 import { escapeHtml, say, sayWithCode } from '../scripts/phrases.js';
@@ -50,7 +50,8 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
     const w = words[language];
     const source = readFileSync(join(project, program, `${program}.cpp`), 'utf8');
     const sites = findLiveSites(source);
-    const order = displayUnits(source);
+    const orders = orderedFunctions(source);
+    const display = orders.find((order) => order.callback === 'display');
     const forScript = {
       inputs: sites.inputs.map(({ name, label, original, text, step, keys, integer, scales }) => ({
         name,
@@ -65,9 +66,12 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
       values: sites.values.map(({ key, single }) => ({ key, single })),
       matrices: sites.matrices.map(({ call, line, function: inFunction }) => ({ call, line, function: inFunction })),
       draws: sites.draws.map(({ line, object, function: inFunction }) => ({ line, object, function: inFunction })),
-      order: order && {
+      orders: orders.map((order) => ({
         function: order.function,
-        units: order.units.map(({ id, line, first, last, text, call, drawing, fixed }) => ({
+        callback: order.callback,
+        first: order.first,
+        last: order.last,
+        units: order.units.map(({ id, line, first, last, text, call, drawing, block, fixed, inPlace, sets, uses }) => ({
           id,
           line,
           first,
@@ -75,10 +79,14 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
           text,
           call,
           drawing,
+          block,
           fixed,
+          inPlace,
+          sets,
+          uses,
         })),
-        lineCount: source.split('\n').length,
-      },
+      })),
+      lineCount: source.split('\n').length,
     };
     // Each unit's handle: the way to move it, switch it off, or add after it.
     const handle = (unit) => {
@@ -93,14 +101,28 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
         matrixNone: w.liveMatrixNone,
         anotherPoint: w.liveAnotherPoint,
         stage: w.liveStage,
-        source: withUnits(liveSourceHtml(source, sites, w, say), order, handle),
-        orderIntro: order ? say(w.orderIntro, { function: order.function }) : '',
+        source: withUnits(liveSourceHtml(source, sites, w, say), orders, handle),
+        orderIntro: orders.length ? orderIntro(w, orders) : '',
         orderTools: orderTools(w),
-        steps: order ? stepsPanel(w) : '',
+        steps: display ? stepsPanel(w) : '',
         orderDiff: w.orderDiff,
       }),
       script: `<script type="application/json" id="live-sites">${asScriptJson(forScript)}</script>\n`,
     };
+  }
+
+  // What the reader may order: the display callback, and the reshape's
+  // projection and camera, each by its name.
+  function orderIntro(w, orders) {
+    const named = (callback) => {
+      const order = orders.find((each) => each.callback === callback);
+      return order ? `<code>${order.function}</code>` : '';
+    };
+    const functions =
+      orders.length > 1
+        ? say(w.orderBoth, { display: named('display'), reshape: named('reshape') })
+        : named(orders[0].callback);
+    return say(w.orderIntro, { functions });
   }
 
   // A unit's tools, which its handle opens: one element, moved to the handle.
