@@ -17,7 +17,7 @@ constexpr int kRoofApex = 82;  // glVertex2f(0.0f, 17.0f)
 
 std::string handleOf(int unit)
 {
-    return ".unit[data-unit=\"" + std::to_string(unit) + "\"] > .handle";
+    return ".unit[data-function=\"Desenha\"][data-unit=\"" + std::to_string(unit) + "\"] > .handle";
 }
 
 class LiveOrder : public LiveSource {
@@ -286,7 +286,7 @@ TEST_F(LiveOrder, SteppingAFrameShowsOnlyWhatTheCallsSoFarDrewWithTheMatrixThere
     // The next call is the one marked.
     stage.key("ArrowLeft");
     stage.advance(kFrameMs);
-    EXPECT_EQ(stage.ask({{"do", "count"}, {"selector", ".unit.next[data-unit=\"13\"]"}})["count"], 1);
+    EXPECT_EQ(stage.ask({{"do", "count"}, {"selector", ".unit.next[data-function=\"Desenha\"][data-unit=\"13\"]"}})["count"], 1);
     EXPECT_EQ(xstage::count(stage.picture(), house::kRed), 0u) << "a step back still shows the roof";
     stage.key("Escape");
     stage.advance(kFrameMs);

@@ -28,9 +28,11 @@
 (function () {
   var library = LibraryManager.library;
 
-  // The calls GL and GLU make that a display callback of these programs
-  // can reach, with their parameters; and the page's own (live-arguments.js)
-  // that hear of them, so that the page hears of them in the new order.
+  // The calls GL and GLU make that the display and reshape callbacks of
+  // these programs can reach (gluOrtho2D's glOrtho, gluLookAt's
+  // glMultMatrixd), with their parameters; and the page's own
+  // (live-arguments.js) that hear of them, so that the page hears of them
+  // in the new order.
   var kept = {
     glMatrixMode: 'mode',
     glLoadIdentity: '',
@@ -41,6 +43,7 @@
     glRotatef: 'angle, x, y, z',
     glScalef: 'x, y, z',
     glMultMatrixd: 'm',
+    glOrtho: 'left, right, bottom, top, nearVal, farVal',
     glClear: 'mask',
     glColor3f: 'red, green, blue',
     glBegin: 'mode',

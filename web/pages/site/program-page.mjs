@@ -114,15 +114,13 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
   // What the reader may order: the display callback, and the reshape's
   // projection and camera, each by its name.
   function orderIntro(w, orders) {
-    const named = (callback) => {
-      const order = orders.find((each) => each.callback === callback);
-      return order ? `<code>${order.function}</code>` : '';
-    };
+    const named = (callback) => orders.find((each) => each.callback === callback)?.function;
     const functions =
       orders.length > 1
-        ? say(w.orderBoth, { display: named('display'), reshape: named('reshape') })
-        : named(orders[0].callback);
-    return say(w.orderIntro, { functions });
+        ? sayWithCode(w.orderBoth, { display: named('display'), reshape: named('reshape') })
+        : `<code>${escapeHtml(orders[0].function)}</code>`;
+    // (As HTML: the names are set as code.)
+    return w.orderIntro.replace('{functions}', functions);
   }
 
   // A unit's tools, which its handle opens: one element, moved to the handle.
