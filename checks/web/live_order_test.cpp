@@ -1,7 +1,8 @@
-// The order of the display callback's calls, live (live-order.js): moved,
-// switched off and added by keyboard, mouse, pen and finger, and from the
-// address; the program draws what the compiled experiments draw, pixel for
-// pixel; what GL reports is said at its frame; and everything is put back.
+// The order of the calls, live (live-order.js), in the display callback and
+// in the reshape: moved, switched off and added by keyboard, mouse, pen and
+// finger, and from the address; the program draws what the compiled
+// experiments draw, pixel for pixel; what GL reports is said at its frame;
+// and everything is put back.
 #include "page_fixture.h"
 
 namespace webtest {
@@ -15,15 +16,20 @@ constexpr int kBodyPop = 12;   // glPopMatrix, line 76
 constexpr int kRoof = 13;      // glColor3f ... glEnd, lines 79 to 84
 constexpr int kRoofApex = 82;  // glVertex2f(0.0f, 17.0f)
 
-std::string handleOf(int unit)
+// Gableshift's reshape, AlteraTamanhoJanela: its statements the same way.
+constexpr int kProjectionSelected = 3;  // glMatrixMode(GL_PROJECTION), line 99
+constexpr int kProjectionReset = 4;     // glLoadIdentity, line 100
+constexpr int kBounds = 7;              // the if that calls gluOrtho2D, lines 109 to 115
+
+std::string handleOf(int unit, const std::string& function = "Desenha")
 {
-    return ".unit[data-function=\"Desenha\"][data-unit=\"" + std::to_string(unit) + "\"] > .handle";
+    return ".unit[data-function=\"" + function + "\"][data-unit=\"" + std::to_string(unit) + "\"] > .handle";
 }
 
 class LiveOrder : public LiveSource {
 protected:
     // Gives a unit's handle the keyboard, as Tab would.
-    void focusHandle(int unit) { focus(handleOf(unit)); }
+    void focusHandle(int unit, const std::string& function = "Desenha") { focus(handleOf(unit, function)); }
     void focus(const std::string& selector) { probe(stage, "focus", Json::array({selector})); }
     bool focusIs(const std::string& selector) { return probe(stage, "focusIs", Json::array({selector})) == true; }
     std::string said() { return text("#live-order-said"); }
@@ -196,6 +202,67 @@ TEST_F(LiveOrder, DeleteSwitchesACallOffTheArrowsMoveOneAndEverythingIsPutBack)
     EXPECT_EQ(said(), "Every call put back where the program has it.");
     EXPECT_TRUE(stage.picture() == original) << "after putting everything back: " << keep(stage.picture(), "reset");
     EXPECT_EQ(address(), "en/programs/gableshift.html");
+    expectNoPageErrors();
+}
+
+// --- the reshape ------------------------------------------------------------
+
+// The projection's mode moved after the bounds, by the arrows: gluOrtho2D
+// goes into the modelview matrix, which Desenha's glLoadIdentity then
+// replaces, and the projection is the identity, which shows the two world
+// units around the origin, all inside the blue body. The bounds' if cannot
+// go up past the declarations it uses; and everything is put back.
+TEST_F(LiveOrder, TheProjectionsModeMovedAfterItsBoundsLeavesTheProjectionTheIdentity)
+{
+    open(kGableshift.page);
+    const Image original = stage.picture();
+    focusHandle(kProjectionSelected, "AlteraTamanhoJanela");
+    for (int step = 0; step < 4; ++step) {
+        stage.key("ArrowDown");
+    }
+    stage.advance(kFrameMs);
+    EXPECT_EQ(address(), "en/programs/gableshift.html?AlteraTamanhoJanela=1,2,4,5,6,7,3") << said();
+    EXPECT_EQ(said(), "Moved: glMatrixMode on line 99, now after the if on lines 109 to 115.");
+    const Image moved = stage.picture();
+    EXPECT_EQ(xstage::count(moved, house::kBlue), static_cast<std::size_t>(moved.width) * moved.height)
+        << "with the projection the identity, the window is not all body: " << keep(moved, "projection-identity");
+    stage.press("button.call[data-line=\"111\"]");
+    EXPECT_TRUE(contains(text("#live-matrix-caption"), "the modelview matrix")) << text("#live-matrix-caption");
+
+    focusHandle(kBounds, "AlteraTamanhoJanela");
+    stage.key("ArrowUp");
+    EXPECT_EQ(said(),
+              "the if on lines 109 to 115 uses largura, which the statement on line 108 sets: it cannot move past "
+              "it, since the program would give it another value there.");
+    EXPECT_EQ(address(), "en/programs/gableshift.html?AlteraTamanhoJanela=1,2,4,5,6,7,3");
+
+    stage.press("#live-reset-all");
+    stage.advance(kFrameMs);
+    EXPECT_TRUE(stage.picture() == original) << "after putting everything back: " << keep(stage.picture(), "reset");
+    EXPECT_EQ(address(), "en/programs/gableshift.html");
+    expectNoPageErrors();
+}
+
+// The projection's glLoadIdentity switched off: each reshape multiplies its
+// bounds onto the last, as GL has them. At 450 x 450 the bounds are 40 a
+// side, a scale of 1/40; at 900 x 450 they are 80 and 40 more, so x is
+// scaled by 1/40 x 1/80 = 1/3200 and y by 1/1600, and z, flipped twice, by 1.
+TEST_F(LiveOrder, TheProjectionsResetSwitchedOffMultipliesEachReshapesBoundsOntoTheLast)
+{
+    open(std::string(kGableshift.page) + "?AlteraTamanhoJanela=1,2,3,~" + std::to_string(kProjectionReset) + ",5,6,7");
+    resized(900, 450);
+    stage.press("button.call[data-line=\"114\"]");
+    EXPECT_TRUE(contains(text("#live-matrix-caption"), "the projection matrix")) << text("#live-matrix-caption");
+    std::istringstream shown(text("#live-matrix-table"));
+    std::vector<double> shownRows;
+    for (double element = 0; shown >> element;) {
+        shownRows.push_back(element);
+    }
+    const std::vector<double> expected{1 / 3200.0, 0, 0, 0, 0, 1 / 1600.0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSERT_EQ(shownRows.size(), expected.size()) << text("#live-matrix-table");
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(shownRows[i], expected[i], 1e-6) << "element (" << i / 4 << ", " << i % 4 << ")";
+    }
     expectNoPageErrors();
 }
 

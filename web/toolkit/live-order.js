@@ -132,20 +132,24 @@
         callUserCallback(due);
       });
     },
-    // When the reader changes the order, the matrix stacks start again
-    // empty, each with its current matrix alone, as a program started
-    // again with that order would have them (Module.liveEmptyStacks()):
-    // what an earlier order left on them (a push whose pop was switched
-    // off) is not carried into the new one. (The page then reshapes the
-    // window, as for any change, which sets the projection again.)
+    // When the reader changes the order, the matrices start again as a
+    // program started again with that order would have them
+    // (Module.liveEmptyStacks()): each stack empty but for its current
+    // matrix, the identity, and the modelview matrix selected. What an
+    // earlier order left (a push whose pop was switched off, a projection
+    // its reshape set) is not carried into the new one. (The page then
+    // reshapes the window, as for any change, which runs the reshape's
+    // calls in the new order.)
     $liveEmptyStacks__deps: ['$GLImmediate'],
     $liveEmptyStacks: function () {
       // (And its frames are counted from there, as that program's would be.)
       liveFrame.frame = 0;
       [0, 1].forEach(function (mode) {
         GLImmediate.matrixStack[mode].length = 0;
+        GLImmediate.matrixLib.mat4.identity(GLImmediate.matrix[mode]);
         GLImmediate.matrixVersion[mode] = (GLImmediate.matrixVersion[mode] + 1) | 0;
       });
+      GLImmediate.currentMatrix = 0;
       GLImmediate.matricesModified = true;
     },
     $liveFrame__deps: ['$liveLetGo', '$liveFrameState', '$liveEmptyStacks'],
