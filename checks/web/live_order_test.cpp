@@ -353,7 +353,9 @@ TEST_F(LiveOrder, SteppingAFrameShowsOnlyWhatTheCallsSoFarDrewWithTheMatrixThere
     // The next call is the one marked.
     stage.key("ArrowLeft");
     stage.advance(kFrameMs);
-    EXPECT_EQ(stage.ask({{"do", "count"}, {"selector", ".unit.next[data-function=\"Desenha\"][data-unit=\"13\"]"}})["count"], 1);
+    EXPECT_EQ(
+        stage.ask({{"do", "count"}, {"selector", ".unit.next[data-function=\"Desenha\"][data-unit=\"13\"]"}})["count"],
+        1);
     EXPECT_EQ(xstage::count(stage.picture(), house::kRed), 0u) << "a step back still shows the roof";
     stage.key("Escape");
     stage.advance(kFrameMs);
