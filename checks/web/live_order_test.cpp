@@ -124,6 +124,13 @@ TEST_F(LiveOrder, ACallAddedByKeyboardDrawsTurnFirstAndTheAddressKeepsIt)
     EXPECT_EQ(typed(angle), "31.0f");
     stage.key("ArrowDown");
     EXPECT_EQ(typed(angle), "30.0f");
+    // What is no number is said, and Escape gives it up for the number the
+    // call has.
+    stage.ask({{"do", "type"}, {"selector", angle}, {"text", "30o"}});
+    EXPECT_TRUE(contains(problem(), "“30o” is not a number")) << "the page says: " << problem();
+    stage.key("Escape");
+    EXPECT_EQ(typed(angle), "30.0f");
+    EXPECT_EQ(problem(), "");
     stage.advance(kFrameMs);
     const Image live = stage.picture();
     EXPECT_TRUE(live == compiled) << "the added turn draws " << keep(live, "added-turn") << ", turn-first "
@@ -232,8 +239,8 @@ TEST_F(LiveOrder, TheProjectionsModeMovedAfterItsBoundsLeavesTheProjectionTheIde
     focusHandle(kBounds, "AlteraTamanhoJanela");
     stage.key("ArrowUp");
     EXPECT_EQ(said(),
-              "the if on lines 109 to 115 uses largura, which the statement on line 108 sets: it cannot move past "
-              "it, since the program would give it another value there.");
+              "That move cannot be made: the if on lines 109 to 115 uses the variable largura, which the statement on "
+              "line 108 sets, and on the other side of it largura would have another value.");
     EXPECT_EQ(address(), "en/programs/gableshift.html?AlteraTamanhoJanela=1,2,4,5,6,7,3");
 
     stage.press("#live-reset-all");
@@ -560,6 +567,12 @@ TEST_F(LiveOrder, OnAPhoneWithItsToolsOpenThePageFitsAndAxeFindsNothing)
     EXPECT_EQ(text("#live-order-tools button[data-tool=\"off\"]"), "Desativar");
     const Json checked = stage.ask({{"do", "layout-check"}});
     EXPECT_EQ(checked["overflow"], 0) << "the page is wider than a phone's screen: " << checked.dump();
+    // Each handle a target of 24 by 24 pixels at least, on lines as far
+    // apart, so that a finger reaches one and not its neighbour.
+    const Json handles = probe(stage, "smallest", Json::array({".unit > .handle"}));
+    EXPECT_EQ(handles["count"], 17) << handles.dump();  // 13 in Desenha, 1 added, 3 in the reshape
+    EXPECT_GE(handles["width"], 24) << handles.dump();
+    EXPECT_GE(handles["height"], 24) << handles.dump();
     const Json violations = stage.ask({{"do", "axe"}}, std::chrono::seconds(120))["violations"];
     EXPECT_TRUE(violations.empty()) << violations.dump(2);
     expectNoPageErrors();

@@ -354,6 +354,11 @@ const requests = {
     return { title: await ask('text', ['#title', frame]) };
   },
   async picture({ path, frame }) {
+    // (What the last action set going is done first: WebKit shows the
+    // caret of a focused field whose text a script changed, scrolling to
+    // it a frame later, which would move the canvas from where it was
+    // measured.)
+    await ask('painted');
     const canvas = await ask('box', ['#canvas', frame]);
     await ask('painted');
     writeFileSync(path, await needPage().screenshot());

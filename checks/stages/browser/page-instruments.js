@@ -403,6 +403,28 @@
     focusIs: function (selector) {
       return document.activeElement === find(selector);
     },
+    // The narrowest and the shortest of the elements a selector finds, in
+    // CSS pixels: how small a target to press they are.
+    smallest: function (selector) {
+      var boxes = Array.prototype.map.call(document.querySelectorAll(selector), function (element) {
+        return element.getBoundingClientRect();
+      });
+      return {
+        count: boxes.length,
+        width: Math.min.apply(
+          null,
+          boxes.map(function (box) {
+            return box.width;
+          })
+        ),
+        height: Math.min.apply(
+          null,
+          boxes.map(function (box) {
+            return box.height;
+          })
+        ),
+      };
+    },
     // Makes the program draw again, at the size it has, as the page does
     // after a change (the frames a test counts).
     redraw: function () {

@@ -246,6 +246,17 @@ export function liveOrder(panel, sites, words, fields, reports) {
           field.value = sourceNumber(item.args[position]);
           field.removeAttribute('aria-invalid');
         });
+        // Escape gives up what is typed, and shows the number the call has.
+        field.addEventListener('keydown', (event) => {
+          if (event.key === 'Escape' && field.value !== sourceNumber(item.args[position])) {
+            event.preventDefault();
+            event.stopPropagation();
+            field.value = sourceNumber(item.args[position]);
+            field.style.width = field.value.length + 1 + 'ch';
+            field.removeAttribute('aria-invalid');
+            sayProblem('');
+          }
+        });
         // The arrows step it, as they do the program's numbers: an angle by
         // a degree, any other by a tenth; by ten steps with Shift, or with
         // Page Up and Page Down.
@@ -653,6 +664,17 @@ export function liveOrder(panel, sites, words, fields, reports) {
       drag.handle.closest('.unit').classList.add('dragged');
     }
     event.preventDefault();
+    // (Moved on towards the top or the bottom of the screen, near it, the
+    // page scrolls, so that a finger can take a call past what a phone
+    // shows.)
+    const edge = 48;
+    const towards = event.clientY - (drag.lastY ?? drag.y);
+    drag.lastY = event.clientY;
+    if (event.clientY < edge && towards < 0) {
+      window.scrollBy(0, -24);
+    } else if (event.clientY > window.innerHeight - edge && towards > 0) {
+      window.scrollBy(0, 24);
+    }
     code
       .querySelectorAll('.drop-before, .drop-after')
       .forEach((each) => each.classList.remove('drop-before', 'drop-after'));
@@ -682,6 +704,9 @@ export function liveOrder(panel, sites, words, fields, reports) {
       to -= 1;
     }
     order.moveTo(from, to);
+    // (The call moved keeps the keyboard, as it does when the arrows move
+    // it: a finger's move can be gone on with from a keyboard.)
+    handle.focus({ preventScroll: true });
   };
   code.addEventListener('pointerup', (event) => endDrag(event, true));
   code.addEventListener('pointercancel', (event) => endDrag(event, false));
