@@ -313,6 +313,13 @@ TEST_F(LiveOrder, SteppingAFrameShowsOnlyWhatTheCallsSoFarDrewWithTheMatrixThere
     const Image whole = stage.picture();
     stage.press("#live-step-start");
     EXPECT_TRUE(focusIs("#live-step-forward")) << "stepping does not start with the keyboard on Forward";
+    // Before the frame's glClear, nothing of it is drawn: the copy beside
+    // the steps says so, rather than show a canvas with nothing in it.
+    stage.advance(kFrameMs);
+    EXPECT_EQ(text("#live-step-caption"),
+              "Nothing drawn yet in this frame: until its first drawing (its glClear), the window keeps what it showed "
+              "before, as GL leaves it.");
+    EXPECT_EQ(stage.ask({{"do", "count"}, {"selector", "#live-step-picture[hidden]"}})["count"], 1);
     struct Step {
         int made;              // calls made
         const char* status;    // what the page says there
@@ -345,6 +352,7 @@ TEST_F(LiveOrder, SteppingAFrameShowsOnlyWhatTheCallsSoFarDrewWithTheMatrixThere
         stage.advance(kFrameMs);
         const Image picture = stage.picture();
         EXPECT_EQ(text("#live-step-status"), step.status);
+        EXPECT_EQ(text("#live-step-caption"), "The window as the calls made so far have left it");
         EXPECT_EQ(xstage::count(picture, house::kBlue) > 0, step.blue)
             << "at step " << at << ": " << keep(picture, "step");
         EXPECT_EQ(xstage::count(picture, house::kGrey) > 0, step.grey)

@@ -494,6 +494,8 @@ export function liveOrder(panel, sites, words, fields, reports) {
       nameOf,
       elementOfItem,
       isFixed,
+      // Whether a step draws into the window: a drawing, or a glClear.
+      draws: (item) => Boolean(unitOfItem(item) && (unitOfItem(item).drawing || unitOfItem(item).call === 'glClear')),
       itemAt: (element) => items[indexOfElement(element)],
       indexOfElement,
       items: () => items,
@@ -749,13 +751,15 @@ export function liveOrder(panel, sites, words, fields, reports) {
       }
     },
     // For the stepping (live-steps.js): the steps of the whole frame, each
-    // with its name and its unit's element; and how many of them to make.
+    // with its name, its unit's element and whether it draws; and how many
+    // of them to make.
     wholeFrame: () =>
       display
         ? display.allSteps().map((step) => ({
             name: display.nameOf(step.item),
             element: display.elementOfItem(step.item),
             fixed: display.isFixed(step.item),
+            draws: display.draws(step.item),
           }))
         : [],
     makeOnly(count) {

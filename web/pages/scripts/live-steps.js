@@ -26,6 +26,7 @@ export function liveSteps(order, reports, words, redraw) {
   // The window as this step leaves it, beside the calls: the program's own
   // window may be far up the page, or off a phone's screen.
   const picture = document.getElementById('live-step-picture');
+  const caption = document.getElementById('live-step-caption');
   const home = panel.parentNode;
   let step = null; // while stepping: how many of the frame's calls are made
   let marked = null;
@@ -92,9 +93,16 @@ export function liveSteps(order, reports, words, redraw) {
       return;
     }
     // (Copied as the frame's calls end, while its drawing is still the
-    // canvas's: a third of its size, at most 300 pixels wide.)
+    // canvas's: a third of its size, at most 300 pixels wide. Before the
+    // frame's first drawing, the canvas has nothing of its own to copy,
+    // and the window keeps what it showed: that is said instead.)
     const canvas = document.getElementById('canvas');
-    if (canvas && canvas.width > 0) {
+    const drawn = calls()
+      .slice(0, step)
+      .some((each) => each.draws);
+    picture.hidden = !drawn;
+    caption.textContent = drawn ? words.stepPicture : words.stepNothingDrawn;
+    if (drawn && canvas && canvas.width > 0) {
       const scale = Math.min(1 / 3, 300 / canvas.width);
       picture.width = Math.max(1, Math.round(canvas.width * scale));
       picture.height = Math.max(1, Math.round(canvas.height * scale));

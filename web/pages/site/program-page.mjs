@@ -151,7 +151,7 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
       `<button type="button" id="live-step-forward">${w.stepForward}</button>` +
       `<button type="button" id="live-step-end">${w.stepEnd}</button></p>` +
       `<p id="live-step-status"></p>` +
-      `<figure class="step-picture"><canvas id="live-step-picture" width="1" height="1" role="img" aria-label="${escapeHtml(w.stepPicture)}"></canvas><figcaption>${w.stepPicture}</figcaption></figure>` +
+      `<figure class="step-picture"><canvas id="live-step-picture" width="1" height="1" role="img" aria-label="${escapeHtml(w.stepPicture)}"></canvas><figcaption id="live-step-caption">${w.stepPicture}</figcaption></figure>` +
       `<p class="step-hint">${w.stepHint}</p>` +
       `<div id="live-step-matrices"></div>` +
       `</div>`
