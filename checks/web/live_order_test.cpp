@@ -240,7 +240,7 @@ TEST_F(LiveOrder, TheProjectionsModeMovedAfterItsBoundsLeavesTheProjectionTheIde
     stage.key("ArrowUp");
     EXPECT_EQ(said(),
               "That move cannot be made: the if on lines 109 to 115 uses the variable largura, which the statement on "
-              "line 108 sets, and on the other side of it largura would have another value.");
+              "line 108 sets, and on the other side of that statement largura would not have the value it has here.");
     EXPECT_EQ(address(), "en/programs/gableshift.html?AlteraTamanhoJanela=1,2,4,5,6,7,3");
 
     stage.press("#live-reset-all");
@@ -253,23 +253,47 @@ TEST_F(LiveOrder, TheProjectionsModeMovedAfterItsBoundsLeavesTheProjectionTheIde
 // The projection's glLoadIdentity switched off: each reshape multiplies its
 // bounds onto the last, as GL has them. At 450 x 450 the bounds are 40 a
 // side, a scale of 1/40; at 900 x 450 they are 80 and 40 more, so x is
-// scaled by 1/40 x 1/80 = 1/3200 and y by 1/1600, and z, flipped twice, by 1.
+// scaled by 1/40 x 1/80 = 1/3200 and y by 1/1600, and z, flipped twice, by
+// 1. A number changed then is the program started again with it, at that
+// size, which reshapes once: with limite 20, the bounds are 40 and 20, a
+// scale of 1/40 and 1/20, and z flipped. Stepping through a frame reshapes
+// nothing.
 TEST_F(LiveOrder, TheProjectionsResetSwitchedOffMultipliesEachReshapesBoundsOntoTheLast)
 {
+    const auto projectionAfterTheBounds = [&] {
+        stage.press("button.call[data-line=\"114\"]");
+        EXPECT_TRUE(contains(text("#live-matrix-caption"), "the projection matrix")) << text("#live-matrix-caption");
+        std::istringstream shown(text("#live-matrix-table"));
+        std::vector<double> rows;
+        for (double element = 0; shown >> element;) {
+            rows.push_back(element);
+        }
+        return rows;
+    };
+    const auto expectMatrix = [](const std::vector<double>& shown, const std::vector<double>& expected,
+                                 const std::string& where) {
+        ASSERT_EQ(shown.size(), expected.size()) << where;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_NEAR(shown[i], expected[i], 1e-6) << where << ": element (" << i / 4 << ", " << i % 4 << ")";
+        }
+    };
     open(std::string(kGableshift.page) + "?AlteraTamanhoJanela=1,2,3,~" + std::to_string(kProjectionReset) + ",5,6,7");
     resized(900, 450);
-    stage.press("button.call[data-line=\"114\"]");
-    EXPECT_TRUE(contains(text("#live-matrix-caption"), "the projection matrix")) << text("#live-matrix-caption");
-    std::istringstream shown(text("#live-matrix-table"));
-    std::vector<double> shownRows;
-    for (double element = 0; shown >> element;) {
-        shownRows.push_back(element);
+    expectMatrix(projectionAfterTheBounds(), {1 / 3200.0, 0, 0, 0, 0, 1 / 1600.0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+                 "after a reshape to 900 x 450");
+
+    const std::vector<double> once{1 / 40.0, 0, 0, 0, 0, 1 / 20.0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+    stage.ask({{"do", "type"}, {"selector", "input.live[data-name=\"limite\"]"}, {"text", "20"}});
+    stage.advance(kFrameMs);
+    expectMatrix(projectionAfterTheBounds(), once, "with limite 20");
+    stage.press("#live-step-start");
+    for (int step = 0; step < 3; ++step) {
+        stage.key("ArrowRight");
+        stage.advance(kFrameMs);
     }
-    const std::vector<double> expected{1 / 3200.0, 0, 0, 0, 0, 1 / 1600.0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    ASSERT_EQ(shownRows.size(), expected.size()) << text("#live-matrix-table");
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_NEAR(shownRows[i], expected[i], 1e-6) << "element (" << i / 4 << ", " << i % 4 << ")";
-    }
+    stage.key("Escape");
+    stage.advance(kFrameMs);
+    expectMatrix(projectionAfterTheBounds(), once, "after stepping through a frame");
     expectNoPageErrors();
 }
 

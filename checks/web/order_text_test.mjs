@@ -126,14 +126,27 @@ describe("the functions the programs' pages order", () => {
     ['two statements in place swapped', '2,1,3,4,5,6,7', { part: '1', why: 'inPlace' }],
     ['the if put before the bounds it uses', '1,2,3,4,7,5,6', { part: '7', why: 'crosses', name: 'limite' }],
     ['the if put before largura', '1,2,3,4,5,7,6', { part: '7', why: 'crosses', name: 'largura' }],
+    ["the projection's mode put before glViewport", '1,3,2,4,5,6,7', { part: '3', why: 'passes' }],
   ];
   for (const [what, text, said] of refused) {
     test(`is no order of the reshape's: ${what}`, () => {
       const { by, ...why } = readOrder(text, reshape.units);
       assert.deepEqual(why, said, `for ${text}`);
-      assert.ok(!by || by.sets.includes(said.name), `the statement said to set ${said.name}: ${JSON.stringify(by)}`);
+      if (said.why === 'crosses') {
+        assert.ok(by && by.sets.includes(said.name), `the statement said to set ${said.name}: ${JSON.stringify(by)}`);
+      }
+      if (said.why === 'passes') {
+        assert.equal(by && by.line, 97, `the GL call passed: ${JSON.stringify(by)}`);
+      }
     });
   }
+
+  test('is said by the builder with the statement that sets the name', () => {
+    assert.equal(
+      orderProblem('1,2,3,4,7,5,6', reshape),
+      '7 uses limite, which the statement on line 107 sets: it stays on the same side of it'
+    );
+  });
 
   test("read from a changed source: the reshape's order, and one refused where a statement in place moves", () => {
     const source = sourceOf('gableshift');
@@ -150,4 +163,49 @@ describe("the functions the programs' pages order", () => {
     assert.equal(`${name}=${order}`, 'AlteraTamanhoJanela=1,6,2,3,4,5,7');
     assert.match(orderProblem(order, reshape), /^2 is no call the page makes/);
   });
+});
+
+// A display callback of a program of one's own, as a teacher might write
+// one: what the page can order in it, and what makes it one the page does
+// not order.
+describe("what a display callback's statements let the page order", () => {
+  const program = (body) =>
+    `void Desenha()\n{\n${body}\n}\n\nvoid Casa()\n{\n}\n\nint main()\n{\n    glutDisplayFunc(Desenha);\n}\n`;
+  const units = (body) => orderedFunctions(program(body)).find((each) => each.callback === 'display')?.units;
+
+  test('a GL call the page does not make stays in place, and no call passes it', () => {
+    const found = units('    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);\n    glClear(GL_COLOR_BUFFER_BIT);\n    glFlush();');
+    assert.deepEqual(
+      found.map((unit) => [unit.call, unit.inPlace, unit.barrier]),
+      [
+        ['glClearColor', true, true],
+        ['glClear', false, false],
+        ['glFlush', false, false],
+      ]
+    );
+    assert.equal(readOrder('2,1,3', found).why, 'passes');
+    assert.equal(readOrder('1,~2,3', found).items.length, 3);
+  });
+
+  test('a variable set with +=, ++ or a declaration in braces is seen as set', () => {
+    for (const statement of ['a += 5.0f;', 'a++;', '--a;', 'float a{5.0f};', 'const float a(5.0f);']) {
+      const found = units(`    ${statement}\n    glTranslatef(a, 0.0f, 0.0f);\n    glFlush();`);
+      assert.deepEqual(found[0].sets, ['a'], statement);
+      assert.equal(readOrder('2,1,3', found).why, 'crosses', statement);
+    }
+  });
+
+  const unordered = [
+    ["a call of the program's own, whose calls are on its own lines", '    Casa();\n    glFlush();'],
+    [
+      'a statement that makes a call and sets a variable',
+      '    if (a > 0) {\n        a = 1;\n        glTranslatef(a, 0.0f, 0.0f);\n    }\n    glFlush();',
+    ],
+    ['a loop', '    for (int i = 0; i < 2; ++i) {\n        glTranslatef(1.0f, 0.0f, 0.0f);\n    }\n    glFlush();'],
+  ];
+  for (const [what, body] of unordered) {
+    test(`is none the page orders, with ${what}`, () => {
+      assert.equal(units(body), undefined);
+    });
+  }
 });

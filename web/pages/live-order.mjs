@@ -84,7 +84,14 @@ function orderedBodies(source) {
           .filter(Boolean)
           .pop() || '';
       const called = /^([A-Za-z_]\w*)\s*\(\s*\)\s*;$/.exec(last);
-      body = (called && bodyOf(code, called[1])) || body;
+      // (Only one the reshape alone calls, once: called from elsewhere
+      // too, it would run there in the program's order, not the page's.)
+      const calls = called ? code.match(new RegExp(`\\b${called[1]}\\s*\\(`, 'g')).length : 0;
+      const tail = called && calls === 2 && bodyOf(code, called[1]);
+      body = tail && !bodies.some((each) => each.function === tail.name) ? tail : body;
+    }
+    if (bodies.some((each) => each.function === body.name)) {
+      continue; // (a reshape that is the display callback too)
     }
     bodies.push({ function: body.name, callback, first: body.first, last: body.last });
   }
@@ -95,10 +102,16 @@ function orderedBodies(source) {
 // apart, and a changed source's units from the program's.
 const normal = (text) => text.replace(/\s+/g, ' ').trim();
 
-// The names a statement the page does not make sets: those it declares
-// and those it assigns to.
+// The names a statement sets: those it declares (T x = ..., T x(...),
+// T x{...}) and those it assigns to (x = ..., x += ..., ++x, x--).
 function namesSet(code) {
-  return [...new Set([...code.matchAll(/\b([A-Za-z_]\w*)\s*=(?!=)/g)].map((match) => match[1]))];
+  const declared = /^(?:const\s+|static\s+)*[A-Za-z_][\w:<>]*\s+([A-Za-z_]\w*)\s*[({]/.exec(code);
+  const assigned = [
+    ...code.matchAll(/\b([A-Za-z_]\w*)\s*(?:[-+*/%&|^]|<<|>>)?=(?!=)/g),
+    ...code.matchAll(/\b([A-Za-z_]\w*)\s*(?:\+\+|--)/g),
+    ...code.matchAll(/(?:\+\+|--)\s*([A-Za-z_]\w*)/g),
+  ].map((match) => match[1]);
+  return [...new Set([...(declared ? [declared[1]] : []), ...assigned])];
 }
 
 // The names a statement uses.
@@ -132,7 +145,7 @@ function unitsOf(source, body) {
       continue;
     }
     const first = line;
-    const word = /^[A-Za-z_]\w*/.exec(text)?.[0] ?? null;
+    const word = /^(?:\+\+|--)?\s*([A-Za-z_]\w*)/.exec(text)?.[1] ?? null;
     if (!word || /^(for|while|switch|do|return|goto|break|continue|else)$/.test(word)) {
       return null;
     }
@@ -170,7 +183,23 @@ function unitsOf(source, body) {
     const statement = normal(codeOnly(lines.slice(first - 1, last).join('\n')));
     const calls = [...statement.matchAll(/\b([A-Za-z_]\w*)\s*\(/g)].map((match) => match[1]);
     const fixed = Boolean(call && endsFrame.test(call));
-    const inPlace = !fixed && !drawing && !calls.some((each) => tableCalls.has(each));
+    const makes = drawing || calls.some((each) => tableCalls.has(each));
+    const inPlace = !fixed && !makes;
+    // (A name a block declares is its own: it is set nowhere else.)
+    const local = new Set(
+      [...statement.matchAll(/[{;]\s*(?:const\s+|static\s+)*[A-Za-z_][\w:<>]*\s+([A-Za-z_]\w*)\s*[=({]/g)].map(
+        (match) => match[1]
+      )
+    );
+    const sets = namesSet(statement).filter((name) => !local.has(name));
+    // What the page cannot order around: a call of a function of the
+    // program's own (its calls are on its lines, made as they come), and a
+    // statement that both makes the page's calls and sets a variable (the
+    // variable would be set where the program has it, the calls made where
+    // the page has them).
+    if (calls.some((each) => each !== body.function && bodyOf(codeOnly(source), each)) || (makes && sets.length)) {
+      return null;
+    }
     units.push({
       id: units.length + 1,
       line: first,
@@ -184,8 +213,11 @@ function unitsOf(source, body) {
       block,
       fixed,
       inPlace,
-      sets: inPlace ? namesSet(statement) : [],
-      uses: inPlace ? [] : namesUsed(statement),
+      // A GL call the page does not make (glViewport, glClearColor) is made
+      // as it comes: no call may pass it.
+      barrier: inPlace && calls.some((each) => /^gl/.test(each)),
+      sets,
+      uses: namesUsed(statement),
     });
     comment = null;
     lead = null;
@@ -201,11 +233,6 @@ export function orderedFunctions(source) {
   return orderedBodies(source)
     .map((body) => ({ ...body, units: unitsOf(source, body) }))
     .filter((each) => each.units && each.units.some((unit) => !unit.inPlace && !unit.fixed));
-}
-
-// The display callback's units, as orderedFunctions gives them, or null.
-export function displayUnits(source) {
-  return orderedFunctions(source).find((each) => each.callback === 'display') || null;
 }
 
 // An added call as the source writes it: glRotatef(30.0f, 0.0f, 0.0f,
@@ -362,12 +389,15 @@ export function orderProblem(text, order) {
   if (read.missing) {
     return `it leaves out ${read.missing.join(', ')}`;
   }
+  // (Each said only for its own fault: only some have a statement to name.)
   const why = {
-    unknown: 'is no call the page can make there',
-    twice: 'is given twice',
-    ends: 'ends the frame: it stays last, and on',
-    inPlace: 'is no call the page makes: it stays where it is, and on',
-    crosses: `uses ${read.name}, which ${read.by} sets: it stays on the same side of it`,
+    unknown: () => 'is no call the page can make there',
+    twice: () => 'is given twice',
+    ends: () => 'ends the frame: it stays last, and on',
+    inPlace: () => 'is no call the page makes: it stays where it is, and on',
+    crosses: () =>
+      `uses ${read.name}, which the statement on line ${read.by.line} sets: it stays on the same side of it`,
+    passes: () => `passes the statement on line ${read.by.line}, a GL call the page does not make: no call passes it`,
   }[read.why];
-  return read.part === undefined ? null : `${read.part} ${why}`;
+  return read.part === undefined ? null : `${read.part} ${why()}`;
 }

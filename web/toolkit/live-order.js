@@ -6,7 +6,8 @@
 // part of (live_at), instead of made; once the callback returns, the page
 // says in which order to make the lines' calls, which to leave out, and
 // which calls of its own to add, and they are made so, through the same
-// GL, before the browser shows the frame. The program's own calls are
+// GL, before the browser shows the frame (or, at a reshape, before the
+// frame that follows it). The program's own calls are
 // made with the arguments it gave them; what each drew and what each left
 // the matrix is GL's. (So the function is the callback, or one the
 // callback calls last, once: the reshape's EspecificaParametrosVisualizacao.)
@@ -144,6 +145,11 @@
     $liveEmptyStacks: function () {
       // (And its frames are counted from there, as that program's would be.)
       liveFrame.frame = 0;
+      // (Before the program has made its window, GL has no matrices yet:
+      // they will start as these would.)
+      if (!GLImmediate.matrixStack[0]) {
+        return;
+      }
       [0, 1].forEach(function (mode) {
         GLImmediate.matrixStack[mode].length = 0;
         GLImmediate.matrixLib.mat4.identity(GLImmediate.matrix[mode]);
@@ -246,21 +252,20 @@
       if (holding && Module['liveFrameBegins']) {
         Module['liveFrameBegins']();
       }
-      // (An error GL recorded before the callback is not one of its
-      // calls'.)
-      if (liveFrame.keeping) {
-        GL.lastError = 0;
-      }
+      // (A line from another callback is none of this one's.)
+      liveFrame.line = 0;
       return;
     }
     if (liveFrame.keeping !== callback) {
       return;
     }
     liveFrame.keeping = null;
+    liveFrame.line = 0;
     var calls = liveFrame.calls;
     liveFrame.calls = [];
-    // (Nor is one of a call the callback made as it came, off the
-    // function's lines: glViewport's, say.)
+    // (An error GL recorded before, in a call the callback made as it
+    // came, off the function's lines, glViewport's say, is none of the
+    // steps'.)
     GL.lastError = 0;
     var byLine = new Map();
     calls.forEach(function (call) {

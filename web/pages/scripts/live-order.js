@@ -79,14 +79,7 @@ export function liveOrder(panel, sites, words, fields, reports) {
   const editListeners = [];
   function changed(what) {
     editListeners.forEach((listener) => listener());
-    // (The program's stacks start again empty, web/toolkit/live-order.js,
-    // and the page's record of them with them.)
-    if (window.Module && window.Module.liveEmptyStacks) {
-      window.Module.liveEmptyStacks();
-      reports.stacksEmptied();
-    }
-    told.clear();
-    sayProblem('');
+    startAgain();
     functions.forEach((each) => each.show());
     showDifference();
     if (what) {
@@ -103,6 +96,18 @@ export function liveOrder(panel, sites, words, fields, reports) {
       .join('\n');
   }
 
+  // The program's matrices start again as a program just started has
+  // them (web/toolkit/live-order.js), and the page's record of them with
+  // them; what GL reported is said again when it comes again.
+  function startAgain() {
+    if (window.Module && window.Module.liveEmptyStacks) {
+      window.Module.liveEmptyStacks();
+      reports.stacksEmptied();
+    }
+    told.clear();
+    sayProblem('');
+  }
+
   // One function's order: its units' elements, the order the reader gives
   // them, and the edits.
   function functionOrder(order) {
@@ -115,7 +120,8 @@ export function liveOrder(panel, sites, words, fields, reports) {
     let items = original();
 
     const unitOfItem = (item) => (item.add ? null : unitOf.get(item.unit));
-    const isFixed = (item) => Boolean(unitOfItem(item) && (unitOfItem(item).fixed || unitOfItem(item).inPlace));
+    // (The call that ends the frame.)
+    const endsFrame = (item) => Boolean(unitOfItem(item) && unitOfItem(item).fixed);
     const itemLine = (item) => (item.add ? item.line : unitOf.get(item.unit).line);
     // A unit as the page names it (order-text.js's unitName); an added
     // call as the reader's.
@@ -140,9 +146,11 @@ export function liveOrder(panel, sites, words, fields, reports) {
       const all = allSteps();
       return limit === null ? all : all.slice(0, limit);
     }
+    // (A statement the page does not make is no step: the program makes
+    // it as it comes.)
     function allSteps() {
       return items
-        .filter((item) => !item.off)
+        .filter((item) => !item.off && !unitOfItem(item)?.inPlace)
         .map((item) =>
           item.add
             ? {
@@ -359,15 +367,14 @@ export function liveOrder(panel, sites, words, fields, reports) {
     // order-text.js's orderFault has it), said.
     function refused(next, item) {
       const fault = orderFault(next, order.units);
-      if (fault && fault.why === 'crosses') {
-        said.textContent = say(words.orderCannotCross, {
-          call: nameOf(item),
-          name: fault.name,
-          by: unitName(fault.by, words),
-        });
-        return true;
+      if (!fault) {
+        return false;
       }
-      return Boolean(fault);
+      const why = { crosses: words.orderCannotCross, passes: words.orderCannotPass }[fault.why];
+      said.textContent = why
+        ? say(why, { call: nameOf(item), name: fault.name, by: unitName(fault.by, words) })
+        : say(words.orderCannotMove, { call: nameOf(item) });
+      return true;
     }
 
     function moveTo(from, to) {
@@ -388,6 +395,10 @@ export function liveOrder(panel, sites, words, fields, reports) {
     }
     function switchOff(index) {
       const item = items[index];
+      const next = items.map((each) => (each === item ? { ...each, off: !each.off } : each));
+      if (refused(next, item)) {
+        return;
+      }
       item.off = !item.off;
       changed(say(item.off ? words.orderSaidOff : words.orderSaidOn, { call: nameOf(item) }));
     }
@@ -443,6 +454,7 @@ export function liveOrder(panel, sites, words, fields, reports) {
           ends: words.orderAddressEnds,
           inPlace: words.orderAddressInPlace,
           crosses: words.orderAddressCrosses,
+          passes: words.orderAddressPasses,
         }[read.why];
         return say(why, {
           function: order.function,
@@ -493,7 +505,7 @@ export function liveOrder(panel, sites, words, fields, reports) {
       heardError,
       nameOf,
       elementOfItem,
-      isFixed,
+      endsFrame,
       // Whether a step draws into the window: a drawing, or a glClear.
       draws: (item) => Boolean(unitOfItem(item) && (unitOfItem(item).drawing || unitOfItem(item).call === 'glClear')),
       itemAt: (element) => items[indexOfElement(element)],
@@ -758,7 +770,7 @@ export function liveOrder(panel, sites, words, fields, reports) {
         ? display.allSteps().map((step) => ({
             name: display.nameOf(step.item),
             element: display.elementOfItem(step.item),
-            fixed: display.isFixed(step.item),
+            ends: display.endsFrame(step.item),
             draws: display.draws(step.item),
           }))
         : [],
@@ -769,6 +781,17 @@ export function liveOrder(panel, sites, words, fields, reports) {
     },
     onEdit(listener) {
       editListeners.push(listener);
+    },
+    // Before the page reshapes the window for a change of the numbers:
+    // while an order is changed, the program starts again with them, as
+    // it does with each change of the order. (Otherwise each such reshape
+    // would run the reader's reshape once more, one the program never had:
+    // with its glLoadIdentity switched off, each would multiply its bounds
+    // onto the last.)
+    startAgain() {
+      if (functions.some((each) => each.isChanged())) {
+        startAgain();
+      }
     },
     // The functions whose order the address keeps, by name.
     names: functions.map((each) => each.name),
@@ -788,7 +811,7 @@ export function liveOrder(panel, sites, words, fields, reports) {
     fromAddress(name, text) {
       const why = named.get(name).fromAddress(text);
       if (why) {
-        sayProblem(why);
+        sayProblem(problem.hidden ? why : problem.innerHTML + ' ' + why);
       }
       showDifference();
       return !why;

@@ -94,11 +94,21 @@ function startLiveSource(panel) {
     fields.saveInAddress();
   }
 
+  // After a change, the program is to draw again, with its reshape's
+  // calls made again (program-page.js reshapes the window to the size it
+  // has): started again first, while an order is changed.
   const changeListeners = [];
-  fields.onChange(() => changeListeners.forEach((listener) => listener()));
+  const changedAgain = () => {
+    if (order) {
+      order.startAgain();
+    }
+    changeListeners.forEach((listener) => listener());
+  };
+  fields.onChange(changedAgain);
   // (Stepping through a frame changes nothing of the program: it only
-  // has it draw again.)
-  const steps = order && liveSteps(order, reports, words, () => changeListeners.forEach((listener) => listener()));
+  // has it draw its frame again, with no reshape.)
+  const redisplay = () => window.Module && window.Module._glutPostRedisplay && window.Module._glutPostRedisplay();
+  const steps = order && liveSteps(order, reports, words, redisplay);
 
   return {
     // For the program (Module.liveArgument, liveAfter, liveDraw).
@@ -159,7 +169,7 @@ function startLiveSource(panel) {
     switchedOff: (name) => (order ? order.switchedOff(name) : 0),
     addedCalls: (name) => (order ? order.addedCalls(name) : 0),
     // What the program draws, picture by picture (program-reports.js).
-    watchScene: (listener) => reports.watchScene(listener, () => changeListeners.forEach((each) => each())),
+    watchScene: (listener) => reports.watchScene(listener, changedAgain),
   };
 }
 

@@ -32,7 +32,7 @@ export function liveSteps(order, reports, words, redraw) {
   let marked = null;
 
   // The frame's calls that can be stepped: all but the one that ends it.
-  const calls = () => order.wholeFrame().filter((each) => !each.fixed);
+  const calls = () => order.wholeFrame().filter((each) => !each.ends);
 
   function show() {
     const all = calls();

@@ -34,7 +34,7 @@ export function addedCall(name, texts) {
 }
 
 // The order an address gives, against the function's units ({ id, fixed,
-// inPlace, sets, uses }, as pages/live-order.mjs reads them): { items:
+// inPlace, barrier, sets, uses }, as pages/live-order.mjs reads them): { items:
 // [{ unit, off } or { add, args, off }] }, or, where the page cannot use
 // it, { part, why } (why: 'unknown', no unit or call the page can make;
 // 'twice', a unit given again; or orderFault's) or { missing } (the units
@@ -78,15 +78,15 @@ export function readOrder(text, units) {
 // { at (the item's place), why } where why is 'ends' (the call that ends
 // the frame moved or switched off: it stays last, and on), 'inPlace' (a
 // statement the page does not make, switched off or moved: it stays
-// where it is, and on), or 'crosses' (a unit moved past a statement that
-// sets a name it uses, given as name, and that statement as by).
+// where it is, and on), 'passes' (a unit moved past a GL call the page
+// does not make, given as by, which is made where it stands), or
+// 'crosses' (a unit moved past a statement that sets a name it uses,
+// given as name, and that statement as by).
 export function orderFault(items, units) {
   const unitOf = (item) => (item.add ? null : units.find((unit) => unit.id === item.unit));
   const fixedAt = items.findIndex((item) => unitOf(item)?.fixed);
-  if (fixedAt >= 0) {
-    if (!items.slice(fixedAt).every((item) => unitOf(item)?.fixed && !item.off)) {
-      return { at: fixedAt, why: 'ends' };
-    }
+  if (fixedAt >= 0 && !items.slice(fixedAt).every((item) => unitOf(item)?.fixed && !item.off)) {
+    return { at: fixedAt, why: 'ends' };
   }
   let before = 0;
   for (const [at, item] of items.entries()) {
@@ -98,13 +98,24 @@ export function orderFault(items, units) {
       before = unit.id;
     }
   }
+  // (Two of the program's units the other way round from the source's
+  // order: the page moved one past the other, which stays in place.)
   for (const [at, item] of items.entries()) {
     const unit = unitOf(item);
+    if (!unit || unit.inPlace) {
+      continue;
+    }
     for (const [place, other] of items.entries()) {
-      const setter = unitOf(other);
-      const name = unit && setter && setter.inPlace && (unit.uses || []).find((each) => setter.sets.includes(each));
-      if (name && unit.id < setter.id !== at < place) {
-        return { at, why: 'crosses', name, by: setter };
+      const by = unitOf(other);
+      if (!by || !by.inPlace || unit.id < by.id === at < place) {
+        continue;
+      }
+      if (by.barrier) {
+        return { at, why: 'passes', by };
+      }
+      const name = (unit.uses || []).find((each) => (by.sets || []).includes(each));
+      if (name) {
+        return { at, why: 'crosses', name, by };
       }
     }
   }

@@ -347,8 +347,9 @@ function startProgramPage() {
     liveArgument: live ? live.argument : undefined,
     liveAfter: live ? live.after : undefined,
     liveDraw: live ? live.draw : undefined,
-    // (Asked at each frame: while the reader has changed nothing of the
-    // order, the program makes its calls as it makes them.)
+    // (Asked at each frame and each reshape, for the lines of the function
+    // the page orders there: while the reader has changed nothing of the
+    // order, none, and the program makes its calls as it makes them.)
     liveOrdered: live ? live.ordered : undefined,
     liveOrder: live ? live.stepsToMake : undefined,
     liveError: live ? live.orderError : undefined,

@@ -71,20 +71,23 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
         callback: order.callback,
         first: order.first,
         last: order.last,
-        units: order.units.map(({ id, line, first, last, text, call, drawing, block, fixed, inPlace, sets, uses }) => ({
-          id,
-          line,
-          first,
-          last,
-          text,
-          call,
-          drawing,
-          block,
-          fixed,
-          inPlace,
-          sets,
-          uses,
-        })),
+        units: order.units.map(
+          ({ id, line, first, last, text, call, drawing, block, fixed, inPlace, barrier, sets, uses }) => ({
+            id,
+            line,
+            first,
+            last,
+            text,
+            call,
+            drawing,
+            block,
+            fixed,
+            inPlace,
+            barrier,
+            sets,
+            uses,
+          })
+        ),
       })),
       lineCount: source.split('\n').length,
     };
@@ -120,7 +123,7 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
         ? sayWithCode(w.orderBoth, { display: named('display'), reshape: named('reshape') })
         : `<code>${escapeHtml(orders[0].function)}</code>`;
     // (As HTML: the names are set as code.)
-    return w.orderIntro.replace('{functions}', functions);
+    return w.orderIntro.replace('{functions}', () => functions);
   }
 
   // A unit's tools, which its handle opens: one element, moved to the handle.
