@@ -232,7 +232,16 @@ function unitsOf(source, body) {
 export function orderedFunctions(source) {
   return orderedBodies(source)
     .map((body) => ({ ...body, units: unitsOf(source, body) }))
-    .filter((each) => each.units && each.units.some((unit) => !unit.inPlace && !unit.fixed));
+    .filter((each) => each.units && each.units.some((unit) => !unit.inPlace && !unit.fixed))
+    .map((each) => {
+      // (Of the names a unit uses, those another sets are all that can
+      // keep it from a place: the page is sent those alone.)
+      const set = new Set(each.units.flatMap((unit) => unit.sets));
+      return {
+        ...each,
+        units: each.units.map((unit) => ({ ...unit, uses: unit.uses.filter((name) => set.has(name)) })),
+      };
+    });
 }
 
 // An added call as the source writes it: glRotatef(30.0f, 0.0f, 0.0f,

@@ -8,7 +8,6 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { addableCalls, orderedFunctions, withUnits } from '../live-order.mjs';
-import { unitName } from '../scripts/order-text.js';
 import { findLiveSites, liveSourceHtml } from '../live-source.mjs';
 import { escapeHtml, say, sayWithCode } from '../scripts/phrases.js';
 import { asScriptJson, fill } from './template.mjs';
@@ -91,11 +90,10 @@ export function programPages(course, { head, languageLink }, pageStyle, startMod
       })),
       lineCount: source.split('\n').length,
     };
-    // Each unit's handle: the way to move it, switch it off, or add after it.
-    const handle = (unit) => {
-      const label = say(w.orderHandle, { call: unitName(unit, w) });
-      return `<button type="button" class="handle" aria-expanded="false" aria-controls="live-order-tools" aria-label="${label}" title="${label}">⠿</button>`;
-    };
+    // Each unit's handle: the way to move it, switch it off, or add after
+    // it. (Named by the page's script, as it names it after each edit.)
+    const handle = () =>
+      '<button type="button" class="handle" aria-expanded="false" aria-controls="live-order-tools">⠿</button>';
     return {
       html: fill('live-source', {
         heading: sayWithCode(w.liveHeading, { file: `${program}.cpp` }),
