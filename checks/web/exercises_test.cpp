@@ -210,7 +210,7 @@ TEST_F(LiveSourceOnce, WhatCheckAsksIsListedUnderTheTask)
     ASSERT_TRUE(theExerciseHasCome());
     const std::string asks = text("#exercise-asks");
     for (const std::string part :
-         {"a window of 450 × 450 pixels", "no number changed but limite",
+         {"a window of 450 × 450 pixels", "nothing changed but limite",
           "the point (−15, −15) lands on the window at (168.75, 56.25), give or take 1",
           "the picture cut by the clipper only where, in clip coordinates, it fails x ≤ w (the right plane)"}) {
         EXPECT_TRUE(contains(asks, part)) << "expected “" << part << "”; the page lists: " << asks;
@@ -219,8 +219,7 @@ TEST_F(LiveSourceOnce, WhatCheckAsksIsListedUnderTheTask)
     ASSERT_TRUE(theExerciseHasCome());
     const std::string pedidos = text("#exercise-asks");
     for (const std::string part :
-         {"uma janela de qualquer tamanho",
-          "nenhum número mudado, a não ser gluPerspective fovy e gluLookAt (todos os números)",
+         {"uma janela de qualquer tamanho", "nada mudado, a não ser gluPerspective fovy e gluLookAt (todos os números)",
           "a altura do volume de visualização, onde ele passa pela origem, é 133,84, com tolerância de 1",
           "o ponto (0; 0; 0) está, nas NDC, em (0; 0), com tolerância de 0,01"}) {
         EXPECT_TRUE(contains(pedidos, part)) << "expected “" << part << "”; the page lists: " << pedidos;

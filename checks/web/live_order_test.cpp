@@ -124,10 +124,13 @@ TEST_F(LiveOrder, ACallAddedByKeyboardDrawsTurnFirstAndTheAddressKeepsIt)
     EXPECT_EQ(typed(angle), "31.0f");
     stage.key("ArrowDown");
     EXPECT_EQ(typed(angle), "30.0f");
-    // What is no number is said, and Escape gives it up for the number the
-    // call has.
-    stage.ask({{"do", "type"}, {"selector", angle}, {"text", "30o"}});
-    EXPECT_TRUE(contains(problem(), "“30o” is not a number")) << "the page says: " << problem();
+    // What is no number is said; Escape gives up what was typed since the
+    // field got the keyboard, a number among it.
+    stage.ask({{"do", "blur"}});
+    focus(angle);
+    stage.ask({{"do", "type"}, {"selector", angle}, {"text", "45"}});
+    stage.ask({{"do", "type"}, {"selector", angle}, {"text", "45o"}});
+    EXPECT_TRUE(contains(problem(), "“45o” is not a number")) << "the page says: " << problem();
     stage.key("Escape");
     EXPECT_EQ(typed(angle), "30.0f");
     EXPECT_EQ(problem(), "");
@@ -137,6 +140,13 @@ TEST_F(LiveOrder, ACallAddedByKeyboardDrawsTurnFirstAndTheAddressKeepsIt)
                                   << keep(compiled, "turn-first");
     const std::string kept = "en/programs/gableshift.html?Desenha=1,2,3,4,glRotatef(30;0;0;1),5,6,7,8,9,10,11,12,13,14";
     EXPECT_EQ(address(), kept);
+    // The words under the window say they are the program's own picture's,
+    // and the other language's page opens with the change.
+    EXPECT_TRUE(contains(text("#description"), "That is the program's own picture")) << text("#description");
+    EXPECT_TRUE(contains(
+        stage.ask({{"do", "attribute"}, {"selector", "a.language"}, {"name", "href"}})["value"].get<std::string>(),
+        "pt-BR/programs/gableshift.html?Desenha=1,2,3,4,glRotatef(30;0;0;1),5,"))
+        << stage.ask({{"do", "attribute"}, {"selector", "a.language"}, {"name", "href"}}).dump();
     stage.press(".live-order-diff > summary");
     EXPECT_TRUE(contains(text("#live-order-diff"), "+     glRotatef(30.0f, 0.0f, 0.0f, 1.0f);"))
         << "the difference reads:\n"
@@ -236,11 +246,25 @@ TEST_F(LiveOrder, TheProjectionsModeMovedAfterItsBoundsLeavesTheProjectionTheIde
     stage.press("button.call[data-line=\"111\"]");
     EXPECT_TRUE(contains(text("#live-matrix-caption"), "the modelview matrix")) << text("#live-matrix-caption");
 
+    // Dragged by the engine's pointer up onto limite's declaration, the
+    // if is refused and the page says why; by the arrow, the same. (The
+    // declaration scrolled into view first, the if's handle a few lines
+    // below it.)
+    const std::string declaration = R"(.unit[data-function="AlteraTamanhoJanela"][data-unit="5"])";
+    box(declaration);
+    const Json onto = stage.ask({{"do", "box"}, {"selector", declaration}, {"scroll", false}});
+    stage.ask({{"do", "drag"},
+               {"from", handleOf(kBounds, "AlteraTamanhoJanela")},
+               {"to", {onto["x"].get<double>() + 10, onto["y"].get<double>() + 4}},
+               {"by", pointer()}});
+    EXPECT_TRUE(contains(said(), "That move cannot be made: the if on lines 109 to 115 uses the variable limite"))
+        << "dragged by " << pointer() << ", the page says: " << said();
     focusHandle(kBounds, "AlteraTamanhoJanela");
     stage.key("ArrowUp");
     EXPECT_EQ(said(),
               "That move cannot be made: the if on lines 109 to 115 uses the variable largura, which the statement on "
-              "line 108 sets, and on the other side of that statement largura would not have the value it has here.");
+              "line 108 sets, so it stays on the same side of that statement as in the program.");
+    EXPECT_EQ(problem(), said()) << "the refusal is not said where the reader sees it";
     EXPECT_EQ(address(), "en/programs/gableshift.html?AlteraTamanhoJanela=1,2,4,5,6,7,3");
 
     stage.press("#live-reset-all");
@@ -341,8 +365,8 @@ TEST_F(LiveOrder, SteppingAFrameShowsOnlyWhatTheCallsSoFarDrewWithTheMatrixThere
     // the steps says so, rather than show a canvas with nothing in it.
     stage.advance(kFrameMs);
     EXPECT_EQ(text("#live-step-caption"),
-              "Nothing drawn yet in this frame: until its first drawing (its glClear), the window keeps what it showed "
-              "before, as GL leaves it.");
+              "Nothing drawn yet in this frame: until its first call that clears or draws (its glClear), the window "
+              "keeps what it showed before, as GL leaves it.");
     EXPECT_EQ(stage.ask({{"do", "count"}, {"selector", "#live-step-picture[hidden]"}})["count"], 1);
     struct Step {
         int made;              // calls made
@@ -400,6 +424,13 @@ TEST_F(LiveOrder, SteppingAFrameShowsOnlyWhatTheCallsSoFarDrewWithTheMatrixThere
     stage.advance(kFrameMs);
     EXPECT_TRUE(focusIs("#live-step-start"));
     EXPECT_TRUE(stage.picture() == whole) << "after stepping, the frame is " << keep(stage.picture(), "after");
+    // Escape stops it from a call's name too, where the reader went to see
+    // a matrix.
+    stage.press("#live-step-start");
+    stage.press("button.call[data-line=\"31\"]");
+    stage.key("Escape");
+    EXPECT_EQ(stage.ask({{"do", "count"}, {"selector", "#live-steps[hidden]"}})["count"], 1)
+        << "Escape on a call's name did not stop the stepping";
     EXPECT_EQ(stage.ask({{"do", "count"}, {"selector", ".unit.next"}})["count"], 0);
     EXPECT_EQ(address(), "en/programs/gableshift.html");
     // An ended program ends the stepping with it.

@@ -303,6 +303,7 @@ export function startExercise(live) {
     return say(typeof phrase === 'string' ? phrase : phrase[detail], {
       vertex: vertex,
       name: condition.argument ? labelOf(condition.argument) : '',
+      function: condition.off || condition.added || '',
     });
   }
 

@@ -70,6 +70,13 @@ export function liveOrder(panel, sites, words, fields, reports) {
     problem.innerHTML = text;
     problem.hidden = !text;
   }
+  // An edit the page does not make: said where the reader sees it, beside
+  // the source, as well as to a screen reader. (Its text is say's: HTML,
+  // its values escaped.)
+  function refuse(text) {
+    said.textContent = text;
+    sayProblem(text);
+  }
 
   // What GL reported, each error once until the order changes again.
   const told = new Set();
@@ -254,15 +261,28 @@ export function liveOrder(panel, sites, words, fields, reports) {
           field.value = sourceNumber(item.args[position]);
           field.removeAttribute('aria-invalid');
         });
-        // Escape gives up what is typed, and shows the number the call has.
+        // Escape gives up what was typed since the field got the keyboard:
+        // the call has the number it had then.
+        let had = item.args[position];
+        field.addEventListener('focus', () => {
+          had = item.args[position];
+        });
         field.addEventListener('keydown', (event) => {
-          if (event.key === 'Escape' && field.value !== sourceNumber(item.args[position])) {
+          if (event.key !== 'Escape') {
+            return;
+          }
+          const typedOver = item.args[position] !== had || field.value !== sourceNumber(had);
+          if (typedOver) {
             event.preventDefault();
             event.stopPropagation();
-            field.value = sourceNumber(item.args[position]);
+            field.value = sourceNumber(had);
             field.style.width = field.value.length + 1 + 'ch';
             field.removeAttribute('aria-invalid');
             sayProblem('');
+            if (item.args[position] !== had) {
+              item.args[position] = had;
+              changed(null);
+            }
           }
         });
         // The arrows step it, as they do the program's numbers: an angle by
@@ -371,16 +391,26 @@ export function liveOrder(panel, sites, words, fields, reports) {
         return false;
       }
       const why = { crosses: words.orderCannotCross, passes: words.orderCannotPass }[fault.why];
-      said.textContent = why
-        ? say(why, { call: nameOf(item), name: fault.name, by: unitName(fault.by, words) })
-        : say(words.orderCannotMove, { call: nameOf(item) });
+      refuse(
+        why
+          ? say(why, { call: nameOf(item), name: fault.name, by: unitName(fault.by, words) })
+          : say(words.orderCannotMove, { call: nameOf(item) })
+      );
       return true;
     }
+    // Whether the page would refuse the unit at from moved to to (for the
+    // mark a drag shows where it would be let go).
+    const wouldRefuse = (from, to) => {
+      const next = items.slice();
+      const [item] = next.splice(from, 1);
+      next.splice(to, 0, item);
+      return Boolean(orderFault(next, order.units));
+    };
 
     function moveTo(from, to) {
       to = Math.max(0, Math.min(lastPlace(), to));
       if (to === from) {
-        said.textContent = say(words.orderCannotMove, { call: nameOf(items[from]) });
+        refuse(say(words.orderCannotMove, { call: nameOf(items[from]) }));
         return false;
       }
       const next = items.slice();
@@ -513,6 +543,7 @@ export function liveOrder(panel, sites, words, fields, reports) {
       items: () => items,
       lastPlace,
       moveTo,
+      wouldRefuse,
       switchOff,
       add,
       putBack,
@@ -653,6 +684,10 @@ export function liveOrder(panel, sites, words, fields, reports) {
       drag = { handle, order: ofElement(handle.closest('.unit')), pointer: event.pointerId, y: event.clientY };
       drag.moving = false;
       dragged = false;
+      // (At once: the handle stands in the source's margin, outside its
+      // code, and a pointer that leaves it fast would move over the margin,
+      // where the code does not hear it, before the drag had begun.)
+      handle.setPointerCapture(event.pointerId);
     }
   });
   const targetAt = (order, y) => {
@@ -665,7 +700,9 @@ export function liveOrder(panel, sites, words, fields, reports) {
     }
     return { index: order.lastPlace(), below: true };
   };
-  code.addEventListener('pointermove', (event) => {
+  // (Heard on the whole page: a pointer the engine does not let the handle
+  // capture moves over the source's margin, outside its code.)
+  document.addEventListener('pointermove', (event) => {
     if (!drag || event.pointerId !== drag.pointer) {
       return;
     }
@@ -674,7 +711,6 @@ export function liveOrder(panel, sites, words, fields, reports) {
     }
     if (!drag.moving) {
       drag.moving = true;
-      drag.handle.setPointerCapture(event.pointerId);
       drag.handle.closest('.unit').classList.add('dragged');
     }
     event.preventDefault();
@@ -691,9 +727,16 @@ export function liveOrder(panel, sites, words, fields, reports) {
     }
     code
       .querySelectorAll('.drop-before, .drop-after')
-      .forEach((each) => each.classList.remove('drop-before', 'drop-after'));
+      .forEach((each) => each.classList.remove('drop-before', 'drop-after', 'drop-refused'));
     const { index, below } = targetAt(drag.order, event.clientY);
-    drag.order.elementOfItem(drag.order.items()[index]).classList.add(below ? 'drop-after' : 'drop-before');
+    const from = drag.order.indexOfElement(drag.handle.closest('.unit'));
+    let to = below ? index + 1 : index;
+    if (from < to) {
+      to -= 1;
+    }
+    const target = drag.order.elementOfItem(drag.order.items()[index]);
+    target.classList.add(below ? 'drop-after' : 'drop-before');
+    target.classList.toggle('drop-refused', to !== from && drag.order.wouldRefuse(from, to));
   });
   const endDrag = (event, drop) => {
     if (!drag || event.pointerId !== drag.pointer) {
@@ -703,7 +746,7 @@ export function liveOrder(panel, sites, words, fields, reports) {
     drag = null;
     code
       .querySelectorAll('.drop-before, .drop-after, .dragged')
-      .forEach((each) => each.classList.remove('drop-before', 'drop-after', 'dragged'));
+      .forEach((each) => each.classList.remove('drop-before', 'drop-after', 'drop-refused', 'dragged'));
     if (!moving || !drop) {
       return;
     }
@@ -722,8 +765,8 @@ export function liveOrder(panel, sites, words, fields, reports) {
     // it: a finger's move can be gone on with from a keyboard.)
     handle.focus({ preventScroll: true });
   };
-  code.addEventListener('pointerup', (event) => endDrag(event, true));
-  code.addEventListener('pointercancel', (event) => endDrag(event, false));
+  document.addEventListener('pointerup', (event) => endDrag(event, true));
+  document.addEventListener('pointercancel', (event) => endDrag(event, false));
 
   // --- the address ---------------------------------------------------------
 

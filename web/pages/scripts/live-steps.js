@@ -182,6 +182,20 @@ export function liveSteps(order, reports, words, redraw) {
     }
   }).observe(document.body, { attributes: true, attributeFilter: ['data-state'] });
 
+  // (Escape stops from anywhere on the page the keyboard is, but where it
+  // has a meaning of its own: in a field, in a call's tools, on the
+  // program's window, which it ends.)
+  document.addEventListener('keydown', (event) => {
+    if (
+      step !== null &&
+      event.key === 'Escape' &&
+      !event.defaultPrevented &&
+      !event.target.closest('input, select, #live-order-tools, #canvas')
+    ) {
+      event.preventDefault();
+      stop();
+    }
+  });
   start.addEventListener('click', begin);
   back.addEventListener('click', () => by(-1));
   forward.addEventListener('click', () => by(1));
@@ -191,10 +205,6 @@ export function liveSteps(order, reports, words, redraw) {
     if (count && event.target.tagName === 'BUTTON') {
       event.preventDefault();
       by(count);
-    } else if (event.key === 'Escape') {
-      event.preventDefault();
-      event.stopPropagation();
-      stop();
     }
   });
   // An edit while stepping is stepped through from where the reader is.

@@ -37,6 +37,19 @@ function startProgramPage() {
   var running = false;
   var over = false; // ended, or failed
 
+  // The other language's page opens with what the address keeps (the
+  // numbers, the order of the calls, the exercise): their names are the
+  // source's, the same in both.
+  var languageLinks = document.querySelectorAll('a[data-keeps-section]');
+  var keepAddressInLanguageLinks = function () {
+    languageLinks.forEach(function (link) {
+      link.href = link.href.split(/[?#]/)[0] + window.location.search + window.location.hash;
+    });
+  };
+  languageLinks.forEach(function (link) {
+    link.addEventListener('click', keepAddressInLanguageLinks);
+  });
+
   var liveSource = element('live-source');
   var inNotes = window.parent !== window;
   if (inNotes) {
@@ -307,6 +320,22 @@ function startProgramPage() {
         window.Module._glutReshapeWindow(size.width, size.height);
       }
     });
+    // The words under the window describe the program's own picture: once
+    // the reader has changed a number or the order of its calls, they say
+    // so, as that is no longer what the window shows.
+    var changedNote = document.createElement('span');
+    changedNote.hidden = true;
+    changedNote.textContent = ' ' + words.descriptionChanged;
+    element('description').appendChild(changedNote);
+    var noteChanges = function () {
+      changedNote.hidden = !live.numbers().some(function (number) {
+        return number.value !== number.original;
+      });
+    };
+    live.onChange(noteChanges);
+    noteChanges();
+    live.onChange(keepAddressInLanguageLinks);
+    keepAddressInLanguageLinks();
   }
 
   // The view from outside is loaded the first time it is opened, and an
