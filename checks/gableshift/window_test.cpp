@@ -104,6 +104,15 @@ INSTANTIATE_TEST_SUITE_P(Resized, GableshiftWindowShapes,
 TEST_F(GableshiftWindow, DrawsOnlyWhenTheToolkitAsks)
 {
     drawing();
+    // The picture may show before the program has read the Expose its
+    // window's mapping sent it (freeglut draws a new window once of its
+    // own accord, and again for that Expose): the mark goes on once the
+    // program has read everything and sleeps, waiting for more.
+    const auto asleepBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!program.process().asleepWaitingForInput() && std::chrono::steady_clock::now() < asleepBy) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(program.process().asleepWaitingForInput()) << "the program never waits for input; " << program.output();
     // A mark painted behind the program's back survives as long as the
     // program draws nothing; a redraw would paint over it.
     program.x().paint(program.window(), 20, 20, 30, 30, kBlack);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -256,6 +257,36 @@ double ChildProcess::cpuSeconds() const
     unsigned long long user = 0, system = 0;
     fields >> user >> system;
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+bool ChildProcess::asleepWaitingForInput() const
+{
+    // The state is the field after the command's closing parenthesis.
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos || close + 2 >= text.size() || text[close + 2] != 'S') {
+        return false;
+    }
+    // The system call it sleeps in, by number (its first field).
+    std::ifstream call("/proc/" + std::to_string(pid_) + "/syscall");
+    long number = -1;
+    if (!(call >> number)) {
+        return false;
+    }
+    const long waits[] = {
+#ifdef SYS_poll
+        SYS_poll,
+#endif
+#ifdef SYS_select
+        SYS_select,
+#endif
+#ifdef SYS_epoll_wait
+        SYS_epoll_wait,
+#endif
+        SYS_ppoll,      SYS_pselect6, SYS_epoll_pwait,
+    };
+    return std::find(std::begin(waits), std::end(waits), number) != std::end(waits);
 }
 
 long ChildProcess::residentKibibytes() const

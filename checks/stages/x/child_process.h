@@ -52,6 +52,11 @@ public:
     // Memory the process holds in RAM now (VmRSS), in kibibytes.
     long residentKibibytes() const;
 
+    // Whether the process is asleep in a wait for input (poll, select):
+    // a wait with input already there does not sleep, so everything sent
+    // to it so far has been read, and what it did about it is done.
+    bool asleepWaitingForInput() const;
+
     // Sends a signal, as a user's shell or a crash would.
     void signal(int number);
 
