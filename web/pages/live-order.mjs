@@ -19,45 +19,18 @@
 //
 // The page (scripts/live-order.js) hears each unit's lines, and makes the
 // calls kept on them (web/toolkit/live-order.js) in the reader's order.
-import { readFileSync } from 'node:fs';
+import { codeOnly, functionsOf, lineAt, tableCalls } from './live-source.mjs';
 import { addedCall, commonRun, readOrder, writeOrder } from './scripts/order-text.js';
 
 export { addableCalls } from './scripts/order-text.js';
 
 const endsFrame = /^(glFlush|glutSwapBuffers)$/;
-const tableCalls = new Set(
-  JSON.parse(readFileSync(new URL('../toolkit/live-calls.json', import.meta.url), 'utf8')).calls.map(
-    (call) => call.name
-  )
-);
-
-// The source with comments blanked, each character where it was.
-function codeOnly(source) {
-  return source.replace(/\/\/[^\n]*|\/\*[\s\S]*?\*\//g, (text) => text.replace(/[^\n]/g, ' '));
-}
-
-const lineAt = (code, offset) => code.slice(0, offset).split('\n').length;
 
 // A function's body, as the lines between its braces (1-based,
 // inclusive), or null where the source defines none of that name.
 function bodyOf(code, name) {
-  const head = new RegExp(`\\bvoid\\s+${name}\\s*\\(([^()]*)\\)\\s*\\{`).exec(code);
-  if (!head) {
-    return null;
-  }
-  const open = head.index + head[0].length - 1;
-  let depth = 0;
-  for (let i = open; i < code.length; i += 1) {
-    if (code[i] === '{') {
-      depth += 1;
-    } else if (code[i] === '}') {
-      depth -= 1;
-      if (depth === 0) {
-        return { name, first: lineAt(code, open) + 1, last: lineAt(code, i) - 1 };
-      }
-    }
-  }
-  throw new Error(`${name} has no closing brace`);
+  const found = functionsOf(code).find((each) => each.name === name);
+  return found ? { name, first: lineAt(code, found.start) + 1, last: lineAt(code, found.end) - 1 } : null;
 }
 
 // The functions whose calls the page orders, each as { function, callback
@@ -135,6 +108,7 @@ function unitsOf(source, body) {
   let lead = null; // the first of the blank and comment lines above
   let line = body.first;
   const callAt = (at) => /^\s*([A-Za-z_]\w*)\s*\(/.exec(code[at - 1] || '')?.[1];
+  const own = new Set(functionsOf(codeOnly(source)).map((each) => each.name)); // the program's functions
   while (line <= body.last) {
     const text = code[line - 1].trim();
     if (!text) {
@@ -197,7 +171,7 @@ function unitsOf(source, body) {
     // statement that both makes the page's calls and sets a variable (the
     // variable would be set where the program has it, the calls made where
     // the page has them).
-    if (calls.some((each) => each !== body.function && bodyOf(codeOnly(source), each)) || (makes && sets.length)) {
+    if (calls.some((each) => each !== body.function && own.has(each)) || (makes && sets.length)) {
       return null;
     }
     units.push({

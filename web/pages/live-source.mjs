@@ -26,6 +26,9 @@ hljs.registerLanguage('cpp', cpp);
 // of the parameters a reader may change, as their manuals give them, and
 // their types. Of glutTimerFunc, only the delay is a number to try.
 const table = JSON.parse(readFileSync(new URL('../toolkit/live-calls.json', import.meta.url), 'utf8')).calls;
+// (Every call of the table: those the page follows, and makes in a reader's
+// order, live-order.mjs.)
+export const tableCalls = new Set(table.map((call) => call.name));
 export const liveCalls = Object.fromEntries(
   table
     .filter((call) => call.live > 0)
@@ -48,7 +51,7 @@ const number = /^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?[fF]?$/;
 
 // The source with its comments and the insides of its quotes made blanks,
 // each character where it was: what is left is code to look for calls in.
-function codeOnly(source) {
+export function codeOnly(source) {
   return source.replace(/\/\/[^\n]*|\/\*[\s\S]*?\*\/|"(?:\\.|[^"\\\n])*"|'(?:\\.|[^'\\\n])*'/g, (text) =>
     text.replace(/[^\n]/g, ' ')
   );
@@ -57,7 +60,7 @@ function codeOnly(source) {
 // The functions the source defines, each { name, start, end }: a body's
 // braces after a name and its parameters, outside any other function
 // (within a namespace or not), and not a statement's (if, for, ...).
-function functionsOf(code) {
+export function functionsOf(code) {
   const found = [];
   const braces = []; // for each brace open: the function it opens, or null
   let inside = null;
@@ -78,7 +81,7 @@ function functionsOf(code) {
   return found;
 }
 
-function lineAt(source, offset) {
+export function lineAt(source, offset) {
   return source.slice(0, offset).split('\n').length;
 }
 

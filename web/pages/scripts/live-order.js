@@ -398,14 +398,15 @@ export function liveOrder(panel, sites, words, fields, reports) {
       );
       return true;
     }
+    // The items with the one at from moved to to.
+    const movedItems = (from, to) => {
+      const next = items.slice();
+      next.splice(to, 0, ...next.splice(from, 1));
+      return next;
+    };
     // Whether the page would refuse the unit at from moved to to (for the
     // mark a drag shows where it would be let go).
-    const wouldRefuse = (from, to) => {
-      const next = items.slice();
-      const [item] = next.splice(from, 1);
-      next.splice(to, 0, item);
-      return Boolean(orderFault(next, order.units));
-    };
+    const wouldRefuse = (from, to) => Boolean(orderFault(movedItems(from, to), order.units));
 
     function moveTo(from, to) {
       to = Math.max(0, Math.min(lastPlace(), to));
@@ -413,9 +414,8 @@ export function liveOrder(panel, sites, words, fields, reports) {
         refuse(say(words.orderCannotMove, { call: nameOf(items[from]) }));
         return false;
       }
-      const next = items.slice();
-      const [item] = next.splice(from, 1);
-      next.splice(to, 0, item);
+      const item = items[from];
+      const next = movedItems(from, to);
       if (refused(next, item)) {
         return false;
       }
@@ -700,6 +700,12 @@ export function liveOrder(panel, sites, words, fields, reports) {
     }
     return { index: order.lastPlace(), below: true };
   };
+  // The place a unit at from goes, let go before the unit at index, or
+  // after it.
+  const dropPlace = (from, index, below) => {
+    const to = below ? index + 1 : index;
+    return from < to ? to - 1 : to;
+  };
   // (Heard on the whole page: a pointer the engine does not let the handle
   // capture moves over the source's margin, outside its code.)
   document.addEventListener('pointermove', (event) => {
@@ -730,10 +736,7 @@ export function liveOrder(panel, sites, words, fields, reports) {
       .forEach((each) => each.classList.remove('drop-before', 'drop-after', 'drop-refused'));
     const { index, below } = targetAt(drag.order, event.clientY);
     const from = drag.order.indexOfElement(drag.handle.closest('.unit'));
-    let to = below ? index + 1 : index;
-    if (from < to) {
-      to -= 1;
-    }
+    const to = dropPlace(from, index, below);
     const target = drag.order.elementOfItem(drag.order.items()[index]);
     target.classList.add(below ? 'drop-after' : 'drop-before');
     target.classList.toggle('drop-refused', to !== from && drag.order.wouldRefuse(from, to));
@@ -756,11 +759,7 @@ export function liveOrder(panel, sites, words, fields, reports) {
     });
     const from = order.indexOfElement(handle.closest('.unit'));
     const { index, below } = targetAt(order, event.clientY);
-    let to = below ? index + 1 : index;
-    if (from < to) {
-      to -= 1;
-    }
-    order.moveTo(from, to);
+    order.moveTo(from, dropPlace(from, index, below));
     // (The call moved keeps the keyboard, as it does when the arrows move
     // it: a finger's move can be gone on with from a keyboard.)
     handle.focus({ preventScroll: true });
