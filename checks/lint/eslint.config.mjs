@@ -72,14 +72,20 @@ export default [
     languageOptions: { sourceType: 'module', globals: globals.node },
   },
   // The pages' scripts: browser modules, which the tests import into Node
-  // too (numbers.js, pipeline.js, phrases.js), but one classic script; and
-  // what the browser stage puts into every page first, a classic script.
+  // too (numbers.js, pipeline.js, phrases.js), but the service worker, a
+  // classic script that the site's build puts after the list it keeps
+  // (course); and what the browser stage puts into every page first, a
+  // classic script.
   {
     files: ['web/pages/scripts/*.js'],
     languageOptions: { sourceType: 'module', globals: globals.browser },
   },
   {
-    files: ['web/pages/scripts/notes-page.js', 'checks/stages/browser/*.js'],
+    files: ['web/pages/scripts/offline-worker.js'],
+    languageOptions: { sourceType: 'script', globals: { ...globals.serviceworker, course: 'readonly' } },
+  },
+  {
+    files: ['checks/stages/browser/*.js'],
     languageOptions: { sourceType: 'script', globals: globals.browser },
   },
   {

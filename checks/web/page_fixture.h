@@ -5,7 +5,8 @@
 // (web/pages/scripts/): program_page_test.cpp, notes_pages_test.cpp,
 // programs_drawn_test.cpp, live_fields_test.cpp, matrix_panel_test.cpp,
 // vertex_panel_test.cpp, experiments_pages_test.cpp,
-// outside_view_test.cpp, exercises_test.cpp, live_order_test.cpp;
+// outside_view_test.cpp, exercises_test.cpp, live_order_test.cpp,
+// offline_test.cpp;
 // web_test_main.cpp runs them in the engine --engine= names.
 #pragma once
 

@@ -384,3 +384,110 @@ test("the maths font has every character the site's maths is drawn with", () => 
     'the maths use characters its font lacks; cut it again: node web/pages/fonts/make-math-font.mjs SITE'
   );
 });
+
+// --- kept offline, and installable -------------------------------------------------
+
+// What the site's service worker keeps, as its sw.js lists it.
+function keptList() {
+  const text = readFileSync(join(root, 'sw.js'), 'utf8');
+  const line = text.split('\n').find((each) => each.startsWith('const course = '));
+  assert.ok(line, 'sw.js names no course');
+  return JSON.parse(line.slice('const course = '.length, line.lastIndexOf(';')));
+}
+
+// Every file of the folder, by its path in the site.
+function filesIn(folder, prefix = '') {
+  return readdirSync(folder, { withFileTypes: true }).flatMap((entry) =>
+    entry.isDirectory() ? filesIn(join(folder, entry.name), `${prefix}${entry.name}/`) : [prefix + entry.name]
+  );
+}
+
+test('the service worker keeps every file of the site, each as it is, and every page is marked with its version', async () => {
+  const { createHash } = await import('node:crypto');
+  const { version, files } = keptList();
+  assert.match(version, /^[0-9a-f]{16}$/);
+  const listed = new Map(files.map((file) => [file.path, file]));
+  const all = filesIn(root).filter((path) => path !== 'sw.js' && !/\.(zip|pdf)$/.test(path));
+  assert.deepEqual(
+    all.filter((path) => !listed.has(path)),
+    [],
+    'files of the site the worker does not keep'
+  );
+  assert.deepEqual(
+    [...listed.keys()].filter((path) => !all.includes(path)),
+    [],
+    'files the worker keeps that the site has not'
+  );
+  for (const [path, file] of listed) {
+    const bytes = readFileSync(join(root, path));
+    assert.equal(file.bytes, bytes.length, `${path}: listed as ${file.bytes} bytes, is ${bytes.length}`);
+    if (path.endsWith('.html')) {
+      const marks = elements(pages.get(path), 'meta').filter(
+        (meta) => getAttributeValue(meta, 'name') === 'course-version'
+      );
+      assert.equal(marks.length, 1, `${path}: ${marks.length} marks of the version`);
+      assert.equal(getAttributeValue(marks[0], 'content'), version, `${path}: marked as another version`);
+    } else {
+      const digest = createHash('sha256').update(bytes).digest('hex').slice(0, 16);
+      assert.equal(file.digest, digest, `${path}: its digest is not the listed one`);
+    }
+  }
+});
+
+test('writing the offline copy again gives the same version, and a changed file another', async () => {
+  const { cpSync, mkdtempSync, rmSync, writeFileSync } = await import('node:fs');
+  const { tmpdir } = await import('node:os');
+  const { makeOfflineCopy } = await import('../../web/pages/offline-copy.mjs');
+  const copy = mkdtempSync(join(tmpdir(), 'offline-copy-'));
+  try {
+    cpSync(root, copy, { recursive: true });
+    const { version } = keptList();
+    assert.equal(makeOfflineCopy(copy).version, version, 'the same files, written again, are another version');
+    const script = join(copy, 'assets', 'notes-page.js');
+    writeFileSync(script, `${readFileSync(script, 'utf8')}\n`);
+    assert.notEqual(makeOfflineCopy(copy).version, version, 'a script changed by one byte is the same version');
+  } finally {
+    rmSync(copy, { recursive: true, force: true });
+  }
+});
+
+test("each language's manifest names the course in that language, starts at its opening, and has its icons", () => {
+  const words = Object.fromEntries(
+    languages.map((language) => [
+      language,
+      JSON.parse(readFileSync(join(here, '..', '..', 'web', 'pages', 'words', `${language}.json`), 'utf8')),
+    ])
+  );
+  for (const language of languages) {
+    const path = `${language}/manifest.webmanifest`;
+    const manifest = JSON.parse(readFileSync(join(root, path), 'utf8'));
+    const at = new URL(`https://host/${path}`);
+    assert.equal(manifest.name, words[language].siteTitle, `${path}: name`);
+    assert.ok(manifest.short_name && manifest.short_name.length <= 15, `${path}: short_name "${manifest.short_name}"`);
+    assert.equal(manifest.lang, language);
+    assert.equal(manifest.display, 'standalone');
+    const start = new URL(manifest.start_url, at);
+    const scope = new URL(manifest.scope, at);
+    assert.equal(start.pathname, `/${language}/index.html`, `${path}: start_url`);
+    assert.ok(start.href.startsWith(scope.href), `${path}: the start page is outside the scope`);
+    const sizes = manifest.icons.map((icon) => {
+      const file = decodeURIComponent(new URL(icon.src, at).pathname.slice(1));
+      const png = readFileSync(join(root, file));
+      assert.equal(png.subarray(1, 4).toString('latin1'), 'PNG', `${file} is not a PNG`);
+      const size = `${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`;
+      assert.equal(icon.sizes, size, `${file} is ${size}, listed as ${icon.sizes}`);
+      assert.equal(icon.type, 'image/png');
+      return png.readUInt32BE(16);
+    });
+    assert.ok(sizes.includes(192) && sizes.includes(512), `${path}: icons of ${sizes.join(', ')} px`);
+    // Every page of the language, and the index, names it.
+    for (const [page, document] of pages) {
+      if (page.startsWith(`${language}/`)) {
+        const links = elements(document, 'link').filter((link) => getAttributeValue(link, 'rel') === 'manifest');
+        assert.equal(links.length, 1, `${page}: ${links.length} manifests`);
+        const named = new URL(getAttributeValue(links[0], 'href'), `https://host/${page}`).pathname;
+        assert.equal(named, `/${path}`, `${page} names ${named}`);
+      }
+    }
+  }
+});

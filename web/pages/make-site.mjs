@@ -32,13 +32,14 @@ import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { build, transform } from 'esbuild';
+import { build } from 'esbuild';
 
 import { orderedFunctions } from './live-order.mjs';
 import { findLiveSites } from './live-source.mjs';
 import { say } from './scripts/phrases.js';
 import { exerciseSection, readExercises } from './site/exercises.mjs';
 import { notesPages } from './site/notes-pages.mjs';
+import { iconPng, iconSizes, manifestOf } from './site/installable.mjs';
 import { readCourseNotes } from './site/notes.mjs';
 import { programPages } from './site/program-page.mjs';
 
@@ -97,12 +98,18 @@ const bundled = await build({
   metafile: true,
   logLevel: 'warning',
 });
-const notesScript = await transform(readFileSync(join(here, 'scripts', 'notes-page.js'), 'utf8'), {
+// (The notes' script is one classic script, with the one module it
+// imports joined into it: a page read from a file on disk runs no module.)
+await build({
+  entryPoints: [join(here, 'scripts', 'notes-page.js')],
+  bundle: true,
+  format: 'iife',
   minify: true,
   legalComments: 'none',
-  target: 'es2020',
+  target: ['es2020'],
+  outfile: join(site, 'assets', 'notes-page.js'),
+  logLevel: 'warning',
 });
-write('assets/notes-page.js', notesScript.code);
 // What program-page.js runs from its start, for each program's page to
 // ask for at once.
 const startModules = [
@@ -123,6 +130,7 @@ for (const language of languages) {
   const chapters = pages.chapterPages(language);
   const experimentList = pages.experimentPages(language, chapters);
   pages.indexPage(language, readme.tokens.slice(0, contents.index), chapters, experimentList);
+  pages.printPage(language, readme.tokens.slice(0, contents.index), chapters, experimentList);
   for (const program of programs) {
     write(
       `${language}/programs/${program}.html`,
@@ -149,6 +157,12 @@ for (const language of languages) {
   }
 }
 write('index.html', pages.languageChooser());
+for (const language of languages) {
+  write(`${language}/manifest.webmanifest`, manifestOf(language, words[language]));
+}
+for (const size of iconSizes) {
+  write(`assets/icon-${size}.png`, iconPng(project, size));
+}
 
 // The style of the notes' pages: the pages' own, and Temml's for MathML
 // set in Latin Modern Math, served with the site (fonts/, cut from the

@@ -24,10 +24,17 @@
 //   {"do": "open", "page": P, "clock": "paused" | "running", "view": {"width": W,
 //    "height": H, "touch": T}, "from": "server" | "file", "noWebGL": B,
 //    "network": {"latencyMs": L, "kbps": K}, "missing": [FILE...],
-//    "holdPrograms": [PAGE...], "languages": [TAG...], "reuse": B}
+//    "holdPrograms": [PAGE...], "languages": [TAG...], "reuse": B,
+//    "serviceWorker": B, "lasting": B}
 //                                      a page, as asked: in a fresh browser
 //                                      context, or with "reuse" in the last
-//                                      one where it was opened alike; the
+//                                      one where it was opened alike (with
+//                                      "lasting", the browser's own profile
+//                                      rather than a private context); the
+//                                      page has no service worker unless
+//                                      "serviceWorker" (which has the
+//                                      instruments come inside the pages, to
+//                                      be kept offline with them); the
 //                                      pages in holdPrograms
 //                                      ("en/spinwire.html"), alone or in a
 //                                      frame, fetch their programs only at
@@ -99,6 +106,17 @@
 //   {"do": "weight"}                   the files sent for the page, as sent
 //   {"do": "engine"}                   the engine's name and version, and the
 //                                      processes it runs in
+//   {"do": "server", "running": B}     the server stopped (the network cut),
+//                                      or started again on its port
+//   {"do": "serve", "folder": F}       another folder served in the site's
+//                                      place (a newer version); "" the site
+//   {"do": "network", "offline": B}    the browser's own offline mode, where
+//                                      the engine has one (engineTraits)
+//   {"do": "reload"}                   the page loaded again
+//   {"do": "forget"}                   the site's service workers and their
+//                                      caches gone
+//   {"do": "installable"}              why the browser would not install the
+//                                      site as an app (none: it would)
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
@@ -141,28 +159,47 @@ const stageFiles = {
 };
 
 // What the current page was opened with.
-let conditions = { clock: 'paused', network: null, missing: [], holdPrograms: [], languages: null };
+let conditions = {
+  clock: 'paused',
+  network: null,
+  missing: [],
+  holdPrograms: [],
+  languages: null,
+  serviceWorker: false,
+};
 // The files sent for it, as sent.
 let sent = [];
 
-const files = staticFiles(site, {
-  rewrite: (file, body) => {
-    if (!file.endsWith('.html')) {
-      return body;
-    }
-    const page = relative(site, file).split(sep).join('/');
-    const settings = {
-      clock: conditions.clock,
-      languages: conditions.languages,
-      holdProgram: conditions.holdPrograms.includes(page),
-    };
-    const first = `<script>window.__stageSettings = ${JSON.stringify(settings)};</script>
-<script src="/__stage/fake-timers.js"></script>
-<script src="/__stage/page-instruments.js"></script>
+// The folder served: the site, or (for a test of an update) another.
+let served = site;
+const filesOf = (folder) =>
+  staticFiles(folder, {
+    rewrite: (file, body) => {
+      if (!file.endsWith('.html')) {
+        return body;
+      }
+      const page = relative(folder, file).split(sep).join('/');
+      const settings = {
+        clock: conditions.clock,
+        languages: conditions.languages,
+        holdProgram: conditions.holdPrograms.includes(page),
+        serviceWorker: conditions.serviceWorker,
+      };
+      // With a service worker, the page is kept offline as it comes: its
+      // instruments come in it, since the server's own files will not be
+      // there offline.
+      const script = (path) =>
+        conditions.serviceWorker
+          ? `<script>${stageFiles[path].replace(/<\/script/gi, '<\\/script')}</script>`
+          : `<script src="${path}"></script>`;
+      const first = `<script>window.__stageSettings = ${JSON.stringify(settings)};</script>
+${script('/__stage/fake-timers.js')}
+${script('/__stage/page-instruments.js')}
 `;
-    return Buffer.from(body.toString('utf8').replace('<head>', `<head>\n${first}`));
-  },
-});
+      return Buffer.from(body.toString('utf8').replace('<head>', `<head>\n${first}`));
+    },
+  });
+let files = filesOf(served);
 
 function delay(ms) {
   return new Promise((done) => setTimeout(done, ms));
@@ -205,7 +242,8 @@ const server = createServer(async (request, response) => {
   }
 });
 await new Promise((done) => server.listen(0, '127.0.0.1', done));
-const base = `http://127.0.0.1:${server.address().port}/`;
+const port = server.address().port;
+const base = `http://127.0.0.1:${port}/`;
 
 // --- the engine -------------------------------------------------------------------
 
@@ -300,21 +338,28 @@ const requests = {
     holdPrograms = [],
     languages = null,
     reuse = false,
+    serviceWorker = false,
+    lasting = false,
   }) {
     if (!/^([\w-]+\/)*[\w.-]+\.html(\?[\w.,=&%@~();-]*)?(#[\w-]+)?$/.test(name) || name.includes('..')) {
       throw new Error(`not a page of the site: ${name}`);
     }
-    conditions = { clock, network, missing, holdPrograms, languages };
+    conditions = { clock, network, missing, holdPrograms, languages, serviceWorker };
     sent = [];
     const browser = await engine(noWebGL);
-    const as = JSON.stringify({ noWebGL, width: view.width, height: view.height, touch: view.touch });
+    const as = JSON.stringify({ noWebGL, width: view.width, height: view.height, touch: view.touch, lasting });
     if (!(reuse && page && openedAs === as)) {
       if (page) {
         const last = page;
         page = null;
         await last.close();
       }
-      page = await browser.newPage({ width: view.width || 1400, height: view.height || 1200, touch: view.touch });
+      page = await browser.newPage({
+        width: view.width || 1400,
+        height: view.height || 1200,
+        touch: view.touch,
+        lasting,
+      });
       openedAs = as;
     }
     page.messages.length = 0;
@@ -439,8 +484,13 @@ const requests = {
     } else {
       await clickOn(selector, frame);
     }
-    // A tap's click comes after the browser has made a gesture of it.
-    await ask('painted');
+    // A tap's click comes after the browser has made a gesture of it. (A
+    // press that has the page load again leaves no page to paint.)
+    await ask('painted').catch((error) => {
+      if (!/unload|no such frame|context was destroyed|navigat/i.test(error.message)) {
+        throw error;
+      }
+    });
     return {};
   },
   // A turn of the wheel over the window, down and back up: the page's, to
@@ -562,6 +612,52 @@ const requests = {
   async timeline() {
     return ask('timeline');
   },
+  // The server stopped (no connection is taken: the network is cut), and
+  // started again on the same port, which is the same origin.
+  async server({ running }) {
+    if (!running && server.listening) {
+      server.closeAllConnections();
+      await new Promise((done) => server.close(done));
+    } else if (running && !server.listening) {
+      await new Promise((done, fail) => {
+        server.once('error', fail);
+        server.listen(port, '127.0.0.1', () => {
+          server.off('error', fail);
+          done();
+        });
+      });
+    }
+    return { running: server.listening };
+  },
+  // Another folder served in the site's place, as a host that has been
+  // sent a new version; or the site again.
+  async serve({ folder }) {
+    served = folder ? resolve(folder) : site;
+    files = filesOf(served);
+    return { folder: served };
+  },
+  // The browser's own offline mode, where the engine has one.
+  async network({ offline }) {
+    await needPage().setOffline(Boolean(offline));
+    return { offline: Boolean(offline) };
+  },
+  async reload() {
+    await needPage().reload();
+    return {};
+  },
+  // Nothing kept of the site: its service workers and their caches gone.
+  async forget() {
+    await needPage().evaluate(`navigator.serviceWorker
+      ? Promise.all([
+          navigator.serviceWorker.getRegistrations().then((all) => Promise.all(all.map((one) => one.unregister()))),
+          caches.keys().then((names) => Promise.all(names.map((name) => caches.delete(name)))),
+        ]).then(() => true)
+      : true`);
+    return {};
+  },
+  async installable() {
+    return { errors: await needPage().installabilityErrors() };
+  },
   async overflow() {
     return { pixels: await ask('overflow') };
   },
@@ -619,7 +715,9 @@ async function end(status) {
   if (display) {
     display.stop();
   }
-  server.close();
+  if (server.listening) {
+    server.close();
+  }
   server.closeAllConnections();
   process.exit(status);
 }

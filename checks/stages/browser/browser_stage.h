@@ -36,11 +36,13 @@ struct View {
 // What the engine needs and can do, as engines.mjs's engineTraits has it:
 // the tests ask this, never the engine's name.
 struct Traits {
-    bool needsDisplay = false;   // it draws only on an X server
-    bool touch = false;          // its automation can drive a finger
-    bool pen = false;            // and a pen
-    bool losesReleases = false;  // it can press a button and never release it
-    bool checksForAll = false;   // the checks no engine can change run here alone
+    bool needsDisplay = false;      // it draws only on an X server
+    bool touch = false;             // its automation can drive a finger
+    bool pen = false;               // and a pen
+    bool losesReleases = false;     // it can press a button and never release it
+    bool checksForAll = false;      // the checks no engine can change run here alone
+    bool offlineMode = false;       // a test can set the browser's own offline mode
+    bool tellsInstallable = false;  // it says whether it would install a site
 };
 
 // A page as the engine could open it: the view it has, and whether a

@@ -181,6 +181,31 @@ class PuppeteerPage {
     return this.page.evaluate(expression);
   }
 
+  async reload() {
+    await this.page.reload({ waitUntil: 'domcontentloaded' });
+  }
+
+  // The browser's own offline mode (Chromium's, as its developer tools
+  // set it): no request reaches the network, the service worker's neither.
+  async setOffline(offline) {
+    if (!this.cdp) {
+      throw new Error(`${this.engine} has no offline mode that a test can set`);
+    }
+    await this.page.setOfflineMode(offline);
+  }
+
+  // Why the browser would not offer to install the site as an app: none
+  // where it would.
+  async installabilityErrors() {
+    if (!this.cdp) {
+      throw new Error(`${this.engine} does not say whether it would install a site`);
+    }
+    const { installabilityErrors } = await this.cdp.send('Page.getInstallabilityErrors');
+    return installabilityErrors.map(({ errorId, errorArguments }) =>
+      [errorId, ...errorArguments.map(({ name, value }) => `${name}=${value}`)].join(' ')
+    );
+  }
+
   async screenshot() {
     return Buffer.from(await this.page.screenshot({ type: 'png' }));
   }
@@ -277,7 +302,8 @@ class PuppeteerPage {
   }
 
   async close() {
-    await this.page.browserContext().close();
+    const context = this.page.browserContext();
+    await (context === this.page.browser().defaultBrowserContext() ? this.page.close() : context.close());
   }
 }
 
@@ -327,8 +353,11 @@ async function launchPuppeteer(name, { display, noWebGL }) {
     version: await browser.version(),
     can: engineTraits[name],
     kill: () => killGroup(pid),
-    async newPage({ width, height, touch }) {
-      const context = await browser.createBrowserContext();
+    // A page in a private context of its own, or (lasting) in the
+    // browser's own profile, as a reader's everyday window is: Chromium
+    // will not install a site from a private one.
+    async newPage({ width, height, touch, lasting }) {
+      const context = lasting ? browser.defaultBrowserContext() : await browser.createBrowserContext();
       const page = await context.newPage();
       let cdp = null;
       if (name === 'chromium') {
@@ -434,6 +463,18 @@ class WebDriverPage {
       }
     }
     throw new Error(`WebKitWebDriver answered no script in ${20 * resendEveryMs} ms: ${expression.slice(0, 80)}`);
+  }
+
+  async reload() {
+    await this.goto(this.at);
+  }
+
+  async setOffline() {
+    throw new Error('WebKitGTK has no offline mode that a test can set');
+  }
+
+  async installabilityErrors() {
+    throw new Error('WebKitGTK does not say whether it would install a site');
   }
 
   async screenshot() {
@@ -545,8 +586,11 @@ async function launchWebKit({ display, noWebGL }) {
     stdio: ['ignore', 'pipe', 'pipe'],
     detached: true,
   });
-  // MiniBrowser, which the driver starts, writes the pages' console here.
+  // MiniBrowser, which the driver starts, writes the pages' console here,
+  // and the browser's own complaints: the last of those are what a lost
+  // session's error shows, since the driver itself says only that it is lost.
   const messages = [];
+  const complaints = [];
   let output = '';
   const listen = (chunk) => {
     output += chunk;
@@ -555,6 +599,9 @@ async function launchWebKit({ display, noWebGL }) {
     for (const line of lines) {
       if (/^CONSOLE /.test(line)) {
         messages.push(line);
+      } else if (line.trim() !== '') {
+        complaints.push(line);
+        complaints.splice(0, complaints.length - 20);
       }
     }
   };
@@ -569,7 +616,9 @@ async function launchWebKit({ display, noWebGL }) {
     });
     const answer = await response.json();
     if (!response.ok || (answer.value && answer.value.error)) {
-      throw new Error(`WebKitWebDriver ${method} ${path}: ${answer.value.error}: ${answer.value.message}`);
+      const lost = /invalid session id|Could not parse script result/.test(answer.value.error + answer.value.message);
+      const said = lost && complaints.length > 0 ? `; the browser said: ${complaints.join(' | ')}` : '';
+      throw new Error(`WebKitWebDriver ${method} ${path}: ${answer.value.error}: ${answer.value.message}${said}`);
     }
     return answer.value;
   };
@@ -658,11 +707,36 @@ async function launchWebKit({ display, noWebGL }) {
 // automation can press a button and never release it (Chromium's DevTools
 // protocol), as a page may meet; checksForAll: the checks whose outcome no
 // engine can change (the same JavaScript arithmetic, axe on every page)
-// run in this engine alone.
+// run in this engine alone; offlineMode: a test can set the browser's own
+// offline mode; tellsInstallable: it says whether it would install a site.
 export const engineTraits = {
-  chromium: { needsDisplay: false, touch: true, pen: true, losesReleases: true, checksForAll: true },
-  firefox: { needsDisplay: true, touch: true, pen: false, losesReleases: false, checksForAll: false },
-  webkit: { needsDisplay: true, touch: false, pen: true, losesReleases: false, checksForAll: false },
+  chromium: {
+    needsDisplay: false,
+    touch: true,
+    pen: true,
+    losesReleases: true,
+    checksForAll: true,
+    offlineMode: true,
+    tellsInstallable: true,
+  },
+  firefox: {
+    needsDisplay: true,
+    touch: true,
+    pen: false,
+    losesReleases: false,
+    checksForAll: false,
+    offlineMode: false,
+    tellsInstallable: false,
+  },
+  webkit: {
+    needsDisplay: true,
+    touch: false,
+    pen: true,
+    losesReleases: false,
+    checksForAll: false,
+    offlineMode: false,
+    tellsInstallable: false,
+  },
 };
 
 function existsAndRuns(path) {

@@ -34,6 +34,14 @@
     };
   }
 
+  // A browser with no service worker, unless the test asks for one: else
+  // every test's first page would have the browser keep the whole site,
+  // and later pages would come from what it kept, with the instruments and
+  // settings of the page that kept them.
+  if (!settings.serviceWorker && window.Navigator && 'serviceWorker' in Navigator.prototype) {
+    delete Navigator.prototype.serviceWorker;
+  }
+
   // The reader's languages, as the test names them.
   if (settings.languages) {
     Object.defineProperty(Navigator.prototype, 'languages', {

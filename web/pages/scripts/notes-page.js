@@ -4,9 +4,12 @@
 // section, which has the same anchor in every language. And the list of
 // languages puts the reader's own first.
 //
-// A classic script, not a module, alone of the pages' scripts: it needs no
-// other, and a chapter read from a file on disk, where browsers run no
-// module, keeps its frames' sizes and its language switch.
+// Sent as a classic script, not a module (the site's writer joins it with
+// offline.js, the one module it imports): a chapter read from a file on
+// disk, where browsers run no module, keeps its frames' sizes and its
+// language switch.
+import { keepOffline } from './offline.js';
+
 (function () {
   'use strict';
 
@@ -153,5 +156,20 @@
         break;
       }
     }
+  }
+
+  // The course kept offline, said in the page's language (on the first
+  // page, which has both, in the one offered first).
+  var wordsElement = document.getElementById('offline-words');
+  var place = document.getElementById('offline');
+  if (wordsElement && place) {
+    var allWords = JSON.parse(wordsElement.textContent);
+    var language = languages ? languages.firstElementChild.dataset.language : document.documentElement.lang;
+    keepOffline({
+      // (The site's root is the folder above this script's.)
+      worker: new URL('../sw.js', document.currentScript.src).href,
+      place: place,
+      words: allWords[language] || allWords[Object.keys(allWords)[0]],
+    });
   }
 })();

@@ -5,6 +5,7 @@
 // loading, running, ended, or why it cannot run here. Emscripten's runtime
 // reads its settings and the page's hooks from the global Module.
 import { live } from './live-source.js';
+import { keepOffline } from './offline.js';
 import { say } from './phrases.js';
 
 function startProgramPage() {
@@ -460,6 +461,8 @@ function startProgramPage() {
   }, failWith);
 
   layout();
+  // (The site's root is the folder above this script's.)
+  keepOffline({ worker: new URL('../sw.js', import.meta.url).href, place: element('offline'), words: words });
 }
 
 startProgramPage();

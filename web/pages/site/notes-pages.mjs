@@ -3,7 +3,7 @@
 // section; each experiment's section on a page of its own; the opening and
 // contents; and the site's first page, which offers the languages.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 
@@ -12,7 +12,7 @@ import { findLiveSites } from '../live-source.mjs';
 import { escapeHtml, say, sayWithCode } from '../scripts/phrases.js';
 import { exerciseList } from './exercises.mjs';
 import { htmlBlock, raised, render } from './markdown.mjs';
-import { fill } from './template.mjs';
+import { asScriptJson, fill } from './template.mjs';
 
 // course: { project, languages, programs, experiments, exercises, words,
 // notes, write }, as make-site.mjs reads them.
@@ -21,17 +21,32 @@ export function notesPages(course) {
 
   // --- what runs inside the notes --------------------------------------------------
 
-  // A program's page, in the language's programs/, inside the notes.
-  function frame(program, caption) {
+  // A program's page, in the language's programs/, inside the notes; and,
+  // for a page printed, the picture of what its window first shows (the
+  // program's picture, or the experiment's; an experiment that changes
+  // what is printed and not what is drawn has the picture of the program
+  // it changes), with the words for it there.
+  function pictureOf(program) {
+    const changed = experiments.find(({ name }) => name === program);
+    return changed && existsSync(join(project, 'experiments', program, `${program}.png`))
+      ? `experiments/${program}/${program}.png`
+      : `pictures/${changed ? changed.program : program}.png`;
+  }
+
+  function frame(program, caption, printed = caption) {
+    const picture = `../${pictureOf(program)}`;
+    const text = (html) => escapeHtml(html.replace(/<[^>]+>/g, ''));
     return `<figure class="program-frame">
-<figcaption>${caption}</figcaption>
-<iframe src="programs/${program}.html" title="${escapeHtml(caption.replace(/<[^>]+>/g, ''))}" loading="lazy"></iframe>
+<figcaption><span class="on-screen">${caption}</span><span class="in-print">${printed}</span></figcaption>
+<iframe src="programs/${program}.html" title="${text(caption)}" loading="lazy"></iframe>
+<img class="in-print" src="${picture}" alt="${text(printed)}">
 </figure>`;
   }
 
   function programFrame(language, program) {
+    const w = words[language];
     return `<div class="frames">
-${frame(program, sayWithCode(words[language].runsHere, { program }))}
+${frame(program, sayWithCode(w.runsHere, { program }), sayWithCode(w.printedWindow, { program }))}
 </div>
 <p class="frames-hint">${words[language].programHint}</p>\n`;
   }
@@ -156,8 +171,28 @@ ${frame(name, sayWithCode(w.frameChanged, { program, changed: name }))}
 
   // --- the pages ---------------------------------------------------------------------
 
-  function head(language, title, { style = '<link rel="stylesheet" href="../assets/site.css">', extra = '' } = {}) {
-    return fill('head', { language, title: escapeHtml(title), style, extra });
+  // root: the way from the page to the site's root.
+  function head(
+    language,
+    title,
+    { style = '<link rel="stylesheet" href="../assets/site.css">', extra = '', root = '../' } = {}
+  ) {
+    const manifest = `${root}${language}/manifest.webmanifest`;
+    return fill('head', { language, title: escapeHtml(title), style, extra, manifest });
+  }
+
+  // The line at a page's foot that says whether the course is kept
+  // offline, with the words that say it, in each of the page's languages.
+  function offlineLine(pageLanguages) {
+    const said = Object.fromEntries(
+      pageLanguages.map((language) => [
+        language,
+        Object.fromEntries(
+          Object.entries(words[language]).filter(([key]) => key.startsWith('offline') || key === 'liveDecimal')
+        ),
+      ])
+    );
+    return fill('offline', { words: asScriptJson(said) });
   }
 
   function otherLanguage(language) {
@@ -181,6 +216,7 @@ ${frame(name, sayWithCode(w.frameChanged, { program, changed: name }))}
         siteTitle: words[language].siteTitle,
         languageLink: languageLink(language, page),
         body,
+        offline: offlineLine([language]),
       }) + '\n'
     );
   }
@@ -292,15 +328,70 @@ ${render(raised(part.tokens, 1)).replace(/ loading="lazy"/g, '')}
       fill('languages', {
         head: head('en', `${words.en.siteTitle} · ${words['pt-BR'].siteTitle}`, {
           style: '<link rel="stylesheet" href="assets/site.css">',
+          root: '',
         }),
         titleEn: words.en.siteTitle,
         titlePt: words['pt-BR'].siteTitle,
         chooseEn: words.en.chooseLanguage,
         choosePt: words['pt-BR'].chooseLanguage,
         choices,
+        offline: offlineLine(languages),
       }) + '\n'
     );
   }
 
-  return { chapterPages, experimentPages, indexPage, languageChooser, head, languageLink };
+  // The notes whole, on one page, as they are printed (LANGUAGE/print.html,
+  // which the notes' PDF is made from): the opening, then each chapter,
+  // each on pages of its own, with its programs as the pictures of their
+  // first frames. Every anchor is its chapter's (CHAPTER--ANCHOR), and a
+  // link to a chapter, a section or an experiment leads there within the
+  // page; any other link is left to lead to the site.
+  function printPage(language, opening, chapters, experimentList) {
+    const w = words[language];
+    const named = (page) => page.replace(/\.html$/, '');
+    const within = new Map(chapters.map((chapter) => [chapter.page, `#${named(chapter.page)}`]));
+    for (const { page, name } of experimentList) {
+      const chapter = chapters.find((each) => each.parts.some((part) => part.experiment === name));
+      const part = chapter.parts.find((each) => each.experiment === name);
+      within.set(page, `#${named(chapter.page)}--${part.anchor}`);
+    }
+    const led = (html, here) =>
+      html
+        .replace(/ (id|aria-labelledby)="([^"]+)"/g, (whole, name, id) => ` ${name}="${here}--${id}"`)
+        .replace(/ href="([^"#]*)(#[^"]*)?"/g, (whole, page, anchor = '') => {
+          if (page === '') {
+            return ` href="#${here}--${anchor.slice(1)}"`;
+          }
+          if (!within.has(page)) {
+            return whole;
+          }
+          return ` href="${anchor ? `#${named(page)}--${anchor.slice(1)}` : within.get(page)}"`;
+        })
+        // (The programs do not run on paper: their pictures stand for them.)
+        .replace(/<iframe [^>]*><\/iframe>\n?/g, '')
+        .replace(/<p class="(frames-hint|try-live)">[\s\S]*?<\/p>\n?/g, '');
+    const contents = chapters
+      .map((chapter) => `<li><a href="#${named(chapter.page)}">${escapeHtml(chapter.text)}</a></li>`)
+      .join('\n');
+    const parts = chapters.map((chapter) => {
+      const tokens = chapter.parts.flatMap((part) => part.tokens);
+      const exercisesHere = exerciseList(course, language, chapter);
+      const here = named(chapter.page);
+      return `<section class="chapter" id="${here}">
+<p class="chapter-of">${say(w.chapterOf, { n: chapter.number, count: chapters.length })}</p>
+${led(render(tokens) + exercisesHere, here)}
+</section>`;
+    });
+    const body = `<main class="print">
+${led(render(opening), 'opening')}
+<nav aria-labelledby="print-contents"><h2 id="print-contents">${w.contents}</h2>
+<ol class="contents">
+${contents}
+</ol></nav>
+${parts.join('\n')}
+</main>`;
+    write(`${language}/print.html`, notesPage(language, w.siteTitle, 'print.html', body));
+  }
+
+  return { chapterPages, experimentPages, indexPage, printPage, languageChooser, head, languageLink, pictureOf };
 }

@@ -34,7 +34,7 @@ export const windowSizes = [
   [450, 900],
 ];
 
-export function programPages(course, { head, languageLink }, pageStyle, startModules) {
+export function programPages(course, { head, languageLink, pictureOf }, pageStyle, startModules) {
   const { project, languages, words } = course;
   for (const language of languages) {
     const missing = scriptWordKeys.filter((key) => !(key in words[language]));
@@ -201,7 +201,7 @@ ${modules}`;
     const page = `${language}/programs/${program}.html`;
     return (
       fill('program', {
-        head: head(language, program, { style: `<style>\n${pageStyle}\n</style>`, extra }),
+        head: head(language, program, { style: `<style>\n${pageStyle}\n</style>`, extra, root: '../../' }),
         bodyClass: live ? ' class="has-live-source"' : '',
         siteTitle: w.siteTitle,
         languageLink: languageLink(language, `programs/${program}.html`, '../../'),
@@ -209,6 +209,8 @@ ${modules}`;
         exercise: exercise ? exercise.html : '',
         escapeKeyTitle: escapeHtml(w.escapeKeyTitle),
         escapeKey: w.escapeKey,
+        picture: `../../${pictureOf(program)}`,
+        pictureWords: escapeHtml(description.replace(/<[^>]+>/g, '')),
         loading: say(w.loading, { program }),
         description,
         outputHeading: w.outputHeading,

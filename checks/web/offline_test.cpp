@@ -1,0 +1,284 @@
+// The course kept offline (offline.js, with the site's service worker,
+// offline-worker.js): after one visit, every kind of page opens and runs
+// with the network cut; a newer version is fetched, said, and comes in
+// whole; a browser that will not keep it says so once, and the pages go on
+// working; and the site is one a browser would install.
+#include "page_fixture.h"
+
+#include <cstdlib>
+#include <iomanip>
+
+#include <unistd.h>
+
+namespace webtest {
+namespace {
+
+Json wordsOf(const std::string& language)
+{
+    std::ifstream file(std::string(WORDS_DIR) + "/" + language + ".json");
+    return Json::parse(file);
+}
+
+// A phrase of the page's up to its first value.
+std::string startOf(const std::string& phrase)
+{
+    return phrase.substr(0, phrase.find('{'));
+}
+
+// What a site's worker keeps, as its sw.js lists it: {version, files}.
+Json keptBy(const std::filesystem::path& site)
+{
+    std::ifstream file(site / "sw.js");
+    std::string line;
+    while (std::getline(file, line) && line.rfind("const course = ", 0) != 0) {
+    }
+    const auto from = line.find('{');
+    return Json::parse(line.substr(from, line.rfind('}') - from + 1));
+}
+
+class Offline : public Page {
+protected:
+    // The server back, serving the site, and nothing kept: the next test's
+    // browser (WebKitGTK's is one session for them all) starts with no
+    // worker and no cache.
+    void TearDown() override
+    {
+        stage.ask({{"do", "server"}, {"running", true}});
+        stage.ask({{"do", "serve"}, {"folder", ""}});
+        if (stage.traits().offlineMode) {
+            stage.ask({{"do", "network"}, {"offline", false}});
+        }
+        stage.ask({{"do", "forget"}});
+    }
+
+    // A page of the site, in the browser of the last one (whose worker it
+    // has), as a reader goes on from one page to the next; or the first, in
+    // a new one.
+    // Waits for its programs to start: the page's own (a program's page),
+    // or those of the frames named.
+    void visit(const std::string& page, const std::vector<std::string>& frames = {}, bool first = false,
+               bool lasting = false)
+    {
+        opened = stage.open(page, {},
+                            {{"serviceWorker", true}, {"clock", "running"}, {"reuse", !first}, {"lasting", lasting}});
+        if (contains(page, "/programs/")) {
+            stage.title();
+        }
+        for (const std::string& frame : frames) {
+            stage.title(frame);
+        }
+    }
+
+    // What the page shows, or nothing while it loads again.
+    std::string textNow(const std::string& selector, const std::string& frame = "")
+    {
+        try {
+            return text(selector, frame);
+        } catch (const std::exception&) {
+            return "";
+        }
+    }
+
+    // The line at the page's foot, once it starts as the phrase does.
+    std::string lineOnceItSays(const std::string& phrase)
+    {
+        return eventually([&] { return Json(textNow("#offline")); },
+                          [&](const Json& seen) { return contains(seen.get<std::string>(), startOf(phrase)); })
+            .get<std::string>();
+    }
+
+    // The first visit, online: the page says once the course is kept.
+    void keptOnFirstVisit()
+    {
+        visit("en/index.html", {}, true);
+        const std::string said = lineOnceItSays(wordsOf("en")["offlineReady"]);
+        ASSERT_TRUE(contains(said, startOf(wordsOf("en")["offlineReady"]))) << "the index never said the course "
+                                                                               "was ready offline; it says: "
+                                                                            << said;
+    }
+
+    std::string versionOf(const std::string& frame = "")
+    {
+        const Json mark = stage.ask({{"do", "attribute"},
+                                     {"selector", "meta[name=\"course-version\"]"},
+                                     {"name", "content"},
+                                     {"frame", frame}});
+        return mark["value"].is_null() ? "(none)" : mark["value"].get<std::string>();
+    }
+
+    // Every kind of page, opened and used as a reader would, with the
+    // network cut as the caller has cut it.
+    void everyKindOfPageWorks(const std::string& cut)
+    {
+        SCOPED_TRACE(cut);
+        visit("en/index.html");
+        EXPECT_TRUE(contains(text("h1"), wordsOf("en")["siteTitle"].get<std::string>())) << text("h1");
+        stage.ask({{"do", "reload"}});
+        EXPECT_TRUE(contains(text("h1"), wordsOf("en")["siteTitle"].get<std::string>()))
+            << "the index, reloaded, shows: " << text("h1");
+
+        // A chapter with its program, which runs and draws.
+        const std::string frame = "programs/spinwire.html";
+        visit("pt-BR/spinwire-a-camera-looking-at-a-rotating-teapot.html", {frame});
+        const Image teapot = stage.picture(frame);
+        EXPECT_GT(count(teapot, xstage::kBlack), 1000u) << keep(teapot, "offline-chapter-" + engineName);
+        EXPECT_EQ(stage.state(frame)["state"], "running");
+
+        // An experiment, beside the program it changes.
+        visit("en/turn-first.html", {"programs/gableshift.html", "programs/turn-first.html"});
+        EXPECT_EQ(stage.state("programs/turn-first.html")["state"], "running");
+
+        // An exercise, whose script comes once the page has.
+        visit("en/programs/gableshift.html?exercise=door-about-its-own-centre");
+        const Json controls = eventually(
+            [&] {
+                return stage.ask({{"do", "count"}, {"selector", "#exercise-controls:not([hidden])"}})["count"];
+            },
+            [](const Json& seen) { return seen == 1; });
+        EXPECT_EQ(controls, 1) << "the exercise's controls never came offline";
+
+        // The view from outside, whose script comes when it is opened.
+        visit("en/programs/spinwire.html");
+        stage.press("#outside > summary");
+        const Json drawn =
+            eventually([&] { return probe(stage, "outsideDrawn"); }, [](const Json& seen) { return seen == true; });
+        EXPECT_EQ(drawn, true) << "the view from outside drew nothing offline";
+
+        // And Escape still ends the program, as on the desktop.
+        stage.press("#escape");
+        const Json ended =
+            eventually([&] { return stage.state()["exitStatus"]; }, [](const Json& seen) { return seen == "0"; });
+        EXPECT_EQ(ended, "0") << "Escape did not end the program with status 0 offline";
+        expectNoPageErrors();
+    }
+};
+
+TEST_F(Offline, AfterOneVisitEveryKindOfPageWorksWithTheServerStopped)
+{
+    keptOnFirstVisit();
+    // As the site's worker lists it, so the page says: what it keeps.
+    std::uint64_t bytes = 0;
+    const Json kept = keptBy(SITE_PATH);
+    for (const Json& file : kept["files"]) {
+        bytes += file["bytes"].get<std::uint64_t>();
+    }
+    std::ostringstream size;
+    size << std::setprecision(2) << static_cast<double>(bytes) / 1e6;
+    EXPECT_TRUE(contains(text("#offline"), "(" + size.str() + " MB)"))
+        << "the worker keeps " << bytes << " bytes; the page says: " << text("#offline");
+
+    stage.ask({{"do", "server"}, {"running", false}});
+    everyKindOfPageWorks("the server stopped");
+    stage.ask({{"do", "server"}, {"running", true}});
+}
+
+TEST_F(Offline, AfterOneVisitEveryKindOfPageWorksInTheBrowsersOfflineMode)
+{
+    if (!stage.traits().offlineMode) {
+        GTEST_SKIP() << "this engine has no offline mode that a test can set: the server stopped stands for it";
+    }
+    keptOnFirstVisit();
+    stage.ask({{"do", "network"}, {"offline", true}});
+    everyKindOfPageWorks("the browser's own offline mode");
+    stage.ask({{"do", "network"}, {"offline", false}});
+}
+
+// A newer version, sent by the server once the older one is kept: the
+// older worker goes on answering the older pages, whole, until the reader
+// asks for the newer one; then every page is the newer one's.
+TEST_F(Offline, ANewerVersionIsFetchedSaidAndComesInWhole)
+{
+    namespace fs = std::filesystem;
+    const fs::path newer = fs::temp_directory_path() / ("offline-newer-" + engineName + "-" + std::to_string(getpid()));
+    fs::remove_all(newer);
+    fs::copy(SITE_PATH, newer, fs::copy_options::recursive);
+    // The opening's title, and the words under a program's window, changed.
+    const auto change = [&](const std::string& page, const std::string& from, const std::string& to) {
+        std::ifstream in(newer / page);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << page << " has no " << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(newer / page) << text;
+    };
+    const std::string title = wordsOf("en")["siteTitle"];
+    change("en/index.html", "<h1>" + title, "<h1>" + title + " (newer)");
+    change("en/programs/spinwire.html", "id=\"description\" data-while-running>",
+           "id=\"description\" data-while-running>Newer. ");
+    const std::string command = std::string(NODE_EXECUTABLE) + " " + OFFLINE_COPY_PATH + " " + newer.string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string older = keptBy(SITE_PATH)["version"];
+    const std::string newest = keptBy(newer)["version"];
+    ASSERT_NE(older, newest);
+
+    keptOnFirstVisit();
+    stage.ask({{"do", "serve"}, {"folder", newer.string()}});
+    stage.ask({{"do", "reload"}});
+    const std::string said = lineOnceItSays(wordsOf("en")["offlineNewer"]);
+    EXPECT_TRUE(contains(said, wordsOf("en")["offlineNewer"].get<std::string>())) << said;
+    // Until asked, the older version, every page of it, frames too.
+    EXPECT_FALSE(contains(text("h1"), "(newer)")) << "the newer page came before it was asked for";
+    visit("en/spinwire-a-camera-looking-at-a-rotating-teapot.html", {"programs/spinwire.html"});
+    EXPECT_EQ(versionOf(), older);
+    EXPECT_EQ(versionOf("programs/spinwire.html"), older);
+    EXPECT_FALSE(contains(text("#description", "programs/spinwire.html"), "Newer."));
+
+    // Asked: the page loads again as the newer one's.
+    visit("en/index.html");
+    lineOnceItSays(wordsOf("en")["offlineNewer"]);
+    stage.press("#offline button");
+    const Json heading = eventually([&] { return Json(textNow("h1")); },
+                                    [](const Json& seen) { return contains(seen.get<std::string>(), "(newer)"); });
+    EXPECT_TRUE(contains(heading.get<std::string>(), "(newer)")) << "after Use it now, the index shows " << heading;
+    EXPECT_EQ(versionOf(), newest);
+    visit("en/spinwire-a-camera-looking-at-a-rotating-teapot.html", {"programs/spinwire.html"});
+    EXPECT_EQ(versionOf(), newest);
+    EXPECT_EQ(versionOf("programs/spinwire.html"), newest);
+    EXPECT_TRUE(contains(text("#description", "programs/spinwire.html"), "Newer."));
+    // And the newer version, kept, works with the server stopped.
+    const std::string ready = lineOnceItSays(wordsOf("en")["offlineReady"]);
+    EXPECT_TRUE(contains(ready, startOf(wordsOf("en")["offlineReady"]))) << ready;
+    stage.ask({{"do", "server"}, {"running", false}});
+    visit("en/index.html");
+    EXPECT_TRUE(contains(text("h1"), "(newer)")) << text("h1");
+    stage.ask({{"do", "server"}, {"running", true}});
+    stage.ask({{"do", "serve"}, {"folder", ""}});
+    fs::remove_all(newer);
+}
+
+// A file the browser cannot fetch (as from a server or a cache that will
+// not send it): nothing is kept, the page says so once in the visit, and
+// the course goes on working online.
+TEST_F(Offline, ACopyThatCannotBeKeptIsSaidOnceAndThePagesWorkOnline)
+{
+    const Json conditions = {{"serviceWorker", true}, {"clock", "running"}, {"missing", {"assets/icon-512.png"}}};
+    opened = stage.open("en/index.html", {}, conditions);
+    const std::string refusal = wordsOf("en")["offlineUnfetched"];
+    const std::string said = lineOnceItSays(refusal);
+    EXPECT_EQ(said, refusal);
+    Json again = conditions;
+    again["reuse"] = true;
+    stage.open("en/spinwire-a-camera-looking-at-a-rotating-teapot.html", {}, again);
+    stage.title("programs/spinwire.html");
+    EXPECT_EQ(stage.state("programs/spinwire.html")["state"], "running");
+    // (Time for the worker to have failed again, and said nothing.)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(text("#offline"), "") << "said a second time in the visit";
+}
+
+TEST_F(Offline, TheBrowserWouldInstallTheSite)
+{
+    if (!stage.traits().tellsInstallable) {
+        GTEST_SKIP() << "this engine does not say whether it would install a site";
+    }
+    for (const std::string language : {"en", "pt-BR"}) {
+        SCOPED_TRACE(language);
+        visit(language + "/index.html", {}, true, true);
+        lineOnceItSays(wordsOf(language)["offlineReady"]);
+        const Json errors = stage.ask({{"do", "installable"}})["errors"];
+        EXPECT_TRUE(errors.empty()) << "the browser would not install the site: " << errors.dump();
+    }
+}
+
+}  // namespace
+}  // namespace webtest

@@ -1,0 +1,168 @@
+// The service worker that keeps the course for use offline. The site's
+// build writes it as the site's sw.js, after a line that names this
+// version and lists its files (`course`, offline-copy.mjs).
+//
+// One version, one cache: it is filled whole while the worker installs, or
+// not at all, and each file is checked to be this version's own (a page by
+// its mark, any other file by its digest): a server, or a cache between,
+// still sending some files of the last version fails the install, which the
+// browser tries again at a later visit. Once installed, the worker answers
+// every file of the site from its cache, with no network, and anything
+// else (another site; what the site does not hold) from the network.
+//
+// A newer version waits, fetched and kept, until the reader asks for it
+// (offline.js): until then the older worker answers every page, and every
+// page of one version is answered with its own version's programs. Once
+// asked, it takes over; the pages open then were the older version's, and
+// until each has loaded again (which they do at once) it is answered from
+// the older cache, which is dropped only after.
+'use strict';
+
+const cachePrefix = 'course-';
+const cacheName = cachePrefix + course.version;
+const scope = new URL(self.registration.scope);
+const kept = new Set(course.files.map(({ path }) => new URL(path, scope).href));
+const bytes = course.files.reduce((sum, file) => sum + file.bytes, 0);
+
+// The pages open when this version took over, each with the cache of its
+// own version.
+const elders = new Map();
+
+// Everyone who can hear: the pages whose worker this is, and a page that
+// has only just asked for it.
+async function tell(message) {
+  for (const client of await self.clients.matchAll({ includeUncontrolled: true, type: 'window' })) {
+    client.postMessage(message);
+  }
+}
+
+function hex(buffer) {
+  return Array.from(new Uint8Array(buffer), (byte) => byte.toString(16).padStart(2, '0')).join('');
+}
+
+// Why the cache could not be filled, in the words offline.js has for it.
+function whyNot(error) {
+  if (error && error.name === 'QuotaExceededError') {
+    return 'full';
+  }
+  if (error && (error.name === 'SecurityError' || error.name === 'NotAllowedError')) {
+    return 'refused';
+  }
+  return 'unfetched';
+}
+
+async function keep({ path, digest }) {
+  const url = new URL(path, scope);
+  // Asked of the server (or checked with it), never taken from the
+  // browser's own cache of an earlier visit.
+  const response = await fetch(url, { cache: 'no-cache' });
+  if (!response.ok) {
+    throw new Error(`${path}: ${response.status}`);
+  }
+  const body = await response.clone().arrayBuffer();
+  const own = digest
+    ? hex(await crypto.subtle.digest('SHA-256', body)).slice(0, 16) === digest
+    : new TextDecoder().decode(body).includes(`<meta name="course-version" content="${course.version}">`);
+  if (!own) {
+    throw new Error(`${path} is not this version's`);
+  }
+  const cache = await caches.open(cacheName);
+  await cache.put(url, response);
+}
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(
+    (async () => {
+      try {
+        await Promise.all(course.files.map(keep));
+      } catch (error) {
+        await caches.delete(cacheName).catch(() => {});
+        await tell({ kind: 'offline-failed', version: course.version, why: whyNot(error) });
+        throw error;
+      }
+    })()
+  );
+});
+
+self.addEventListener('message', (event) => {
+  if (event.data && event.data.kind === 'offline-take-over') {
+    self.skipWaiting();
+  } else if (event.data && event.data.kind === 'offline-which') {
+    event.source.postMessage({ kind: 'offline-this', version: course.version, bytes });
+  }
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(
+    (async () => {
+      const older = (await caches.keys()).filter((name) => name.startsWith(cachePrefix) && name !== cacheName);
+      if (older.length > 0) {
+        for (const client of await self.clients.matchAll({ includeUncontrolled: true })) {
+          elders.set(client.id, older);
+        }
+      }
+      await self.clients.claim();
+      await dropOlder();
+      await tell({ kind: 'offline-ready', version: course.version, bytes });
+    })()
+  );
+});
+
+// The older caches, once no page of theirs is left.
+async function dropOlder() {
+  for (const id of Array.from(elders.keys())) {
+    if (!(await self.clients.get(id))) {
+      elders.delete(id);
+    }
+  }
+  if (elders.size === 0) {
+    for (const name of await caches.keys()) {
+      if (name.startsWith(cachePrefix) && name !== cacheName) {
+        await caches.delete(name);
+      }
+    }
+  }
+}
+
+// The file a request asks for, as the cache holds it: with no query (a
+// page's address keeps the reader's numbers there), and a folder as its
+// index.html.
+function keyOf(address) {
+  const url = new URL(address);
+  url.search = '';
+  url.hash = '';
+  if (url.pathname.endsWith('/')) {
+    url.pathname += 'index.html';
+  } else if (!kept.has(url.href) && kept.has(`${url.href}/index.html`)) {
+    url.pathname += '/index.html';
+  }
+  return url.href;
+}
+
+async function answer(request, clientId) {
+  if (elders.size > 0 && !elders.has(clientId)) {
+    dropOlder();
+  }
+  const key = keyOf(request.url);
+  if (kept.has(key)) {
+    const names = elders.get(clientId) || [cacheName];
+    for (const name of names) {
+      const cache = await caches.open(name);
+      const found = await cache.match(key);
+      if (found) {
+        return found;
+      }
+    }
+  }
+  return fetch(request);
+}
+
+self.addEventListener('fetch', (event) => {
+  const { request } = event;
+  if (request.method !== 'GET' || !request.url.startsWith(scope.href)) {
+    return;
+  }
+  // (A page that loads is a client of its own, not the page it was opened
+  // from, an older page reloading itself among them.)
+  event.respondWith(answer(request, request.mode === 'navigate' ? event.resultingClientId : event.clientId));
+});

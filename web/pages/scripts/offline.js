@@ -1,0 +1,123 @@
+// The course kept for use offline, as a page tells the reader of it: the
+// page asks the browser to keep the site (the service worker, sw.js at the
+// site's root, offline-worker.js), and says in one line at its foot when
+// the course is being kept, when it is ready offline and how much it
+// keeps, when a newer version has been fetched (with the button that
+// brings it in), and, once in a visit, when the browser would not keep it.
+//
+// Nothing of it where there is no service worker: a page read from a file
+// on disk, a browser without them, and a program's page inside the notes,
+// whose own page speaks for it.
+//
+// worker: the service worker's address; place: the line at the page's foot;
+// words: the page's words (offlineKeeping, offlineReady, ...).
+import { formatNumber } from './numbers.js';
+import { say } from './phrases.js';
+
+const saidKey = 'course-offline-refusal-said';
+
+export function keepOffline({ worker, place, words }) {
+  if (!('serviceWorker' in navigator) || !/^https?:$/.test(window.location.protocol) || window.parent !== window) {
+    return;
+  }
+  const container = navigator.serviceWorker;
+  const size = (bytes) => formatNumber(bytes / 1e6, { single: false, digits: 2, decimal: words.liveDecimal });
+  // Said at once where the page changes it while the reader is on it; the
+  // page's first word, on a page just opened, is not announced.
+  let settled = false;
+  const show = (html) => {
+    place.innerHTML = html;
+    place.hidden = html === '';
+    if (settled) {
+      place.setAttribute('role', 'status');
+    }
+  };
+  const ready = (bytes) => show(say(words.offlineReady, { size: size(bytes) }));
+  const asked = (registration) => {
+    const worker = registration.active;
+    if (worker) {
+      worker.postMessage({ kind: 'offline-which' });
+    }
+  };
+  const newer = (registration) => {
+    show(`${words.offlineNewer} <button type="button">${words.offlineUseNewer}</button>`);
+    place.querySelector('button').addEventListener('click', () => {
+      if (registration.waiting) {
+        registration.waiting.postMessage({ kind: 'offline-take-over' });
+      }
+    });
+  };
+  // Once in a visit: the reader has been told that this browser will not
+  // keep the course, and the pages that follow say nothing more of it.
+  const refused = (why) => {
+    let said = false;
+    try {
+      said = window.sessionStorage.getItem(saidKey) === '1';
+      window.sessionStorage.setItem(saidKey, '1');
+    } catch {
+      // (Storage refused as well: said on this page, as on every other.)
+    }
+    show(said ? '' : words[{ full: 'offlineFull', refused: 'offlineRefused' }[why] || 'offlineUnfetched']);
+  };
+
+  const hadController = Boolean(container.controller);
+  container.addEventListener('controllerchange', () => {
+    // A newer version took over: this page is the older one's, and loads
+    // again as the newer one's, whole.
+    if (hadController) {
+      window.location.reload();
+    }
+  });
+  container.addEventListener('message', (event) => {
+    const { kind, bytes, why } = event.data || {};
+    if (kind === 'offline-this' || kind === 'offline-ready') {
+      ready(bytes);
+    } else if (kind === 'offline-failed') {
+      refused(why);
+    }
+  });
+  // (Else the worker's words wait until the whole page has loaded, its
+  // programs' frames too.)
+  container.startMessages();
+
+  container
+    .register(worker, { updateViaCache: 'none' })
+    .then((registration) => {
+      const watch = (installing) => {
+        installing.addEventListener('statechange', () => {
+          if (installing.state === 'installed' && registration.active) {
+            newer(registration);
+          }
+        });
+      };
+      if (registration.waiting && registration.active) {
+        newer(registration);
+      } else if (registration.installing) {
+        show(words.offlineKeeping);
+        watch(registration.installing);
+      } else {
+        asked(registration);
+      }
+      registration.addEventListener('updatefound', () => {
+        if (registration.installing) {
+          watch(registration.installing);
+        }
+      });
+      settled = true;
+    })
+    .catch((error) => {
+      settled = true;
+      // Offline, the browser cannot fetch the worker again to see whether
+      // it is still the newest: the one it has goes on answering.
+      container.getRegistration(worker).then(
+        (registration) => {
+          if (registration && registration.active) {
+            asked(registration);
+          } else {
+            refused(error && error.name === 'SecurityError' ? 'refused' : 'unfetched');
+          }
+        },
+        () => refused('refused')
+      );
+    });
+}
