@@ -56,14 +56,19 @@ function freePort() {
   });
 }
 
-// Ends a process and, where it leads one, its process group, at once.
-function killGroup(pid) {
-  for (const target of [-pid, pid]) {
-    try {
-      process.kill(target, 'SIGKILL');
-    } catch {
-      // Gone already, or no such group.
-    }
+// Ends a process we started, and the process group it leads, at once:
+// only while it has not been reaped. Once Node has reaped it, its number
+// may be the system's to give again, and a signal sent to it, or to its
+// group, could end another test's browser.
+function killGroup(child) {
+  if (child.exitCode !== null || child.signalCode !== null) {
+    return;
+  }
+  try {
+    process.kill(-child.pid, 'SIGKILL');
+  } catch {
+    // (It leads no group: the process alone.)
+    child.kill('SIGKILL');
   }
 }
 
@@ -347,12 +352,12 @@ async function launchPuppeteer(name, { display, noWebGL }) {
         };
   const browser = await puppeteer.launch({ ...options, protocolTimeout: 60000 });
   // Puppeteer starts the browser in a process group of its own.
-  const pid = browser.process().pid;
+  const launched = browser.process();
   return {
     name,
     version: await browser.version(),
     can: engineTraits[name],
-    kill: () => killGroup(pid),
+    kill: () => killGroup(launched),
     // A page in a private context of its own, or (lasting) in the
     // browser's own profile, as a reader's everyday window is: Chromium
     // will not install a site from a private one.
@@ -694,7 +699,7 @@ async function launchWebKit({ display, noWebGL }) {
       page.view = { width: rect.width - chrome.width, height: rect.height - chrome.height, touch: false };
       return page;
     },
-    kill: () => killGroup(driver.pid),
+    kill: () => killGroup(driver),
   };
 }
 

@@ -140,12 +140,13 @@ ChildProcess::ChildProcess(const std::string& path, const Options& options)
 ChildProcess::~ChildProcess()
 {
     // The whole group, even once the process itself has ended: what it
-    // started must not outlive the test.
+    // started must not outlive the test. The process is reaped only after
+    // that, so that until then its number, and its group's, is no one
+    // else's: a number the system has given out again may be another
+    // test's browser, or its X server.
     kill(-pid_, SIGKILL);
-    if (running()) {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
     closeInput();
     if (fromChild_ >= 0) {
         close(fromChild_);
@@ -222,9 +223,21 @@ bool ChildProcess::running()
     if (status_) {
         return false;
     }
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = status;
+    // Whether it has ended, and how, with the process left unreaped (the
+    // destructor reaps it): its wait status made from what waitid says.
+    siginfo_t ended{};
+    if (waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid_) {
+        switch (ended.si_code) {
+            case CLD_EXITED:
+                status_ = (ended.si_status & 0xff) << 8;
+                break;
+            case CLD_DUMPED:
+                status_ = ended.si_status | 0x80;
+                break;
+            default:
+                status_ = ended.si_status;
+                break;
+        }
         return false;
     }
     return true;

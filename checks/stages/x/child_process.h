@@ -32,7 +32,9 @@ public:
     // The process leads a process group of its own, which holds whatever it
     // starts in turn (a shell's commands, Wine's helpers).
     ChildProcess(const std::string& path, const Options& options);
-    ~ChildProcess();  // kills the whole group, and reaps the process
+    // Kills the whole group, then reaps the process: until then, ended or
+    // not, its number and its group's are no other process's.
+    ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 

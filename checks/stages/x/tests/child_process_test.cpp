@@ -56,6 +56,33 @@ TEST(ChildProcess, WhatItStartedEndsWithIt)
     }
 }
 
+// A process that has ended keeps its number until the test is done with
+// it: a number the system has given out again would be another process's,
+// and the group kill at the end would end that one. Its wait status is
+// told all the same.
+TEST(ChildProcess, AnEndedProcessKeepsItsNumberUntilItIsDoneWith)
+{
+    pid_t pid = 0;
+    {
+        ChildProcess child("/bin/sh", {{"-c", "exit 3"}, {}, -1});
+        pid = child.pid();
+        const std::optional<int> status = child.waitForExit(std::chrono::seconds(15));
+        ASSERT_TRUE(status.has_value()) << "sh -c 'exit 3' did not end";
+        EXPECT_EQ(describeWaitStatus(*status), "exited with status 3");
+        EXPECT_FALSE(child.running());
+        EXPECT_TRUE(std::ifstream("/proc/" + std::to_string(pid) + "/stat").good())
+            << "process " << pid << " was reaped while its ChildProcess still holds the number";
+    }
+    EXPECT_FALSE(std::ifstream("/proc/" + std::to_string(pid) + "/stat").good())
+        << "process " << pid << " was not reaped once its ChildProcess was done with it";
+    {
+        ChildProcess killed("/bin/sh", {{"-c", "kill -9 $$"}, {}, -1});
+        const std::optional<int> status = killed.waitForExit(std::chrono::seconds(15));
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(describeWaitStatus(*status), "killed by signal 9 (Killed)");
+    }
+}
+
 TEST(ChildProcess, WritesItsOutputWhereTmpdirSays)
 {
     char folder[] = "/tmp/child-process-test-XXXXXX";
