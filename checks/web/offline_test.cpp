@@ -183,67 +183,109 @@ TEST_F(Offline, AfterOneVisitEveryKindOfPageWorksInTheBrowsersOfflineMode)
     stage.ask({{"do", "network"}, {"offline", false}});
 }
 
-// A newer version, sent by the server once the older one is kept: the
-// older worker goes on answering the older pages, whole, until the reader
-// asks for the newer one; then every page is the newer one's.
-TEST_F(Offline, ANewerVersionIsFetchedSaidAndComesInWhole)
-{
-    namespace fs = std::filesystem;
-    const fs::path newer = fs::temp_directory_path() / ("offline-newer-" + engineName + "-" + std::to_string(getpid()));
-    fs::remove_all(newer);
-    fs::copy(SITE_PATH, newer, fs::copy_options::recursive);
-    // The opening's title, and the words under a program's window, changed.
-    const auto change = [&](const std::string& page, const std::string& from, const std::string& to) {
-        std::ifstream in(newer / page);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const auto at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << page << " has no " << from;
-        text.replace(at, from.size(), to);
-        std::ofstream(newer / page) << text;
-    };
-    const std::string title = wordsOf("en")["siteTitle"];
-    change("en/index.html", "<h1>" + title, "<h1>" + title + " (newer)");
-    change("en/programs/spinwire.html", "id=\"description\" data-while-running>",
-           "id=\"description\" data-while-running>Newer. ");
-    const std::string command = std::string(NODE_EXECUTABLE) + " " + OFFLINE_COPY_PATH + " " + newer.string();
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::string older = keptBy(SITE_PATH)["version"];
-    const std::string newest = keptBy(newer)["version"];
-    ASSERT_NE(older, newest);
+// A newer version, sent by the server once the older one is kept: a site
+// rebuilt with the opening's title and the words under spinwire's window
+// changed. The older worker goes on answering the older pages, whole,
+// until the reader asks for the newer one or a page loads; then every page
+// is the newer one's.
+class OfflineUpdate : public Offline {
+protected:
+    std::filesystem::path newer;
+    std::string older;
+    std::string newest;
 
-    keptOnFirstVisit();
-    stage.ask({{"do", "serve"}, {"folder", newer.string()}});
-    stage.ask({{"do", "reload"}});
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        newer = fs::temp_directory_path() / ("offline-newer-" + engineName + "-" + std::to_string(getpid()));
+        fs::remove_all(newer);
+        fs::copy(SITE_PATH, newer, fs::copy_options::recursive);
+        const auto change = [&](const std::string& page, const std::string& from, const std::string& to) {
+            std::ifstream in(newer / page);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const auto at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << page << " has no " << from;
+            text.replace(at, from.size(), to);
+            std::ofstream(newer / page) << text;
+        };
+        const std::string title = wordsOf("en")["siteTitle"];
+        change("en/index.html", "<h1>" + title, "<h1>" + title + " (newer)");
+        change("en/programs/spinwire.html", "id=\"description\" data-while-running>",
+               "id=\"description\" data-while-running>Newer. ");
+        const std::string command = std::string(NODE_EXECUTABLE) + " " + OFFLINE_COPY_PATH + " " + newer.string();
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        older = keptBy(SITE_PATH)["version"].get<std::string>();
+        newest = keptBy(newer)["version"].get<std::string>();
+        ASSERT_NE(older, newest);
+        keptOnFirstVisit();
+        stage.ask({{"do", "serve"}, {"folder", newer.string()}});
+    }
+
+    void TearDown() override
+    {
+        Offline::TearDown();
+        std::filesystem::remove_all(newer);
+    }
+
+    // The page as it loads again, once it shows the title as the version
+    // does.
+    std::string headingOnceItHas(const std::string& part)
+    {
+        return eventually([&] { return Json(textNow("h1")); },
+                          [&](const Json& seen) { return contains(seen.get<std::string>(), part); })
+            .get<std::string>();
+    }
+
+    // Every page the newer version's, frames too, and kept: with the server
+    // stopped, still the newer.
+    void allOfItIsTheNewest()
+    {
+        visit("en/spinwire-a-camera-looking-at-a-rotating-teapot.html", {"programs/spinwire.html"});
+        EXPECT_EQ(versionOf(), newest);
+        EXPECT_EQ(versionOf("programs/spinwire.html"), newest);
+        EXPECT_TRUE(contains(text("#description", "programs/spinwire.html"), "Newer."));
+        const std::string ready = lineOnceItSays(wordsOf("en")["offlineReady"]);
+        EXPECT_TRUE(contains(ready, startOf(wordsOf("en")["offlineReady"]))) << ready;
+        stage.ask({{"do", "server"}, {"running", false}});
+        visit("en/index.html");
+        EXPECT_TRUE(contains(text("h1"), "(newer)")) << text("h1");
+    }
+};
+
+TEST_F(OfflineUpdate, UntilAskedThePagesAndTheirProgramsAreTheOlderVersionsThenAllTheNewer)
+{
+    // The first page after the server has the newer version is the older
+    // one's, whole: its program and the words under it.
+    visit("en/programs/spinwire.html");
+    EXPECT_EQ(versionOf(), older);
+    EXPECT_FALSE(contains(text("#description"), "Newer.")) << "the newer page came before it was asked for";
+    EXPECT_EQ(stage.state()["state"], "running");
     const std::string said = lineOnceItSays(wordsOf("en")["offlineNewer"]);
     EXPECT_TRUE(contains(said, wordsOf("en")["offlineNewer"].get<std::string>())) << said;
-    // Until asked, the older version, every page of it, frames too.
-    EXPECT_FALSE(contains(text("h1"), "(newer)")) << "the newer page came before it was asked for";
-    visit("en/spinwire-a-camera-looking-at-a-rotating-teapot.html", {"programs/spinwire.html"});
-    EXPECT_EQ(versionOf(), older);
-    EXPECT_EQ(versionOf("programs/spinwire.html"), older);
-    EXPECT_FALSE(contains(text("#description", "programs/spinwire.html"), "Newer."));
 
     // Asked: the page loads again as the newer one's.
-    visit("en/index.html");
-    lineOnceItSays(wordsOf("en")["offlineNewer"]);
     stage.press("#offline button");
-    const Json heading = eventually([&] { return Json(textNow("h1")); },
-                                    [](const Json& seen) { return contains(seen.get<std::string>(), "(newer)"); });
-    EXPECT_TRUE(contains(heading.get<std::string>(), "(newer)")) << "after Use it now, the index shows " << heading;
+    const Json description = eventually([&] { return Json(textNow("#description")); },
+                                        [](const Json& seen) { return contains(seen.get<std::string>(), "Newer."); });
+    EXPECT_TRUE(contains(description.get<std::string>(), "Newer.")) << "after Use it now: " << description;
     EXPECT_EQ(versionOf(), newest);
-    visit("en/spinwire-a-camera-looking-at-a-rotating-teapot.html", {"programs/spinwire.html"});
+    // (Its program runs, and the page has loaded, before the next is opened.)
+    const Json state =
+        eventually([&] { return stage.state()["state"]; }, [](const Json& seen) { return seen == "running"; });
+    EXPECT_EQ(state, "running") << "the newer version's program did not start";
+    allOfItIsTheNewest();
+}
+
+TEST_F(OfflineUpdate, AReloadOnceTheNewerVersionIsKeptShowsItWhole)
+{
+    stage.ask({{"do", "reload"}});
+    lineOnceItSays(wordsOf("en")["offlineNewer"]);
+    EXPECT_FALSE(contains(text("h1"), "(newer)")) << "the newer page came before it was kept";
+    stage.ask({{"do", "reload"}});
+    const std::string heading = headingOnceItHas("(newer)");
+    EXPECT_TRUE(contains(heading, "(newer)")) << "reloaded, the index shows " << heading;
     EXPECT_EQ(versionOf(), newest);
-    EXPECT_EQ(versionOf("programs/spinwire.html"), newest);
-    EXPECT_TRUE(contains(text("#description", "programs/spinwire.html"), "Newer."));
-    // And the newer version, kept, works with the server stopped.
-    const std::string ready = lineOnceItSays(wordsOf("en")["offlineReady"]);
-    EXPECT_TRUE(contains(ready, startOf(wordsOf("en")["offlineReady"]))) << ready;
-    stage.ask({{"do", "server"}, {"running", false}});
-    visit("en/index.html");
-    EXPECT_TRUE(contains(text("h1"), "(newer)")) << text("h1");
-    stage.ask({{"do", "server"}, {"running", true}});
-    stage.ask({{"do", "serve"}, {"folder", ""}});
-    fs::remove_all(newer);
+    allOfItIsTheNewest();
 }
 
 // A file the browser cannot fetch (as from a server or a cache that will

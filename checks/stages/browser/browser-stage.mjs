@@ -487,7 +487,7 @@ const requests = {
     // A tap's click comes after the browser has made a gesture of it. (A
     // press that has the page load again leaves no page to paint.)
     await ask('painted').catch((error) => {
-      if (!/unload|no such frame|context was destroyed|navigat/i.test(error.message)) {
+      if (!/unload|no such frame|context was destroyed|navigat|has not loaded yet/i.test(error.message)) {
         throw error;
       }
     });

@@ -186,8 +186,15 @@ class PuppeteerPage {
     return this.page.evaluate(expression);
   }
 
+  // (A page that loads itself again at once, as one does when a newer
+  // version of the site comes in, ends the reload's navigation with its
+  // own: not a failure.)
   async reload() {
-    await this.page.reload({ waitUntil: 'domcontentloaded' });
+    await this.page.reload({ waitUntil: 'domcontentloaded' }).catch((error) => {
+      if (!/NS_BINDING_ABORTED|ERR_ABORTED|navigation|detached/i.test(error.message)) {
+        throw error;
+      }
+    });
   }
 
   // The browser's own offline mode (Chromium's, as its developer tools

@@ -11,11 +11,12 @@
 // else (another site; what the site does not hold) from the network.
 //
 // A newer version waits, fetched and kept, until the reader asks for it
-// (offline.js): until then the older worker answers every page, and every
-// page of one version is answered with its own version's programs. Once
-// asked, it takes over; the pages open then were the older version's, and
-// until each has loaded again (which they do at once) it is answered from
-// the older cache, which is dropped only after.
+// (offline.js's button) or a page loads (a reload, a link followed): until
+// then the older worker answers every page, and every page of one version
+// is answered with its own version's programs. Then it takes over; the
+// pages open at that moment were the older version's, and until each has
+// loaded again (which they do at once) it is answered from the older
+// cache, which is dropped only after.
 'use strict';
 
 const cachePrefix = 'course-';
@@ -139,7 +140,19 @@ function keyOf(address) {
   return url.href;
 }
 
+// A page that loads while a newer version waits: the newer version takes
+// over, and the page is loaded again from it, never from this one.
+function newerFirst() {
+  self.registration.waiting.postMessage({ kind: 'offline-take-over' });
+  return new Response('<!doctype html><meta http-equiv="refresh" content="0">', {
+    headers: { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-store' },
+  });
+}
+
 async function answer(request, clientId) {
+  if (request.mode === 'navigate' && self.registration.waiting) {
+    return newerFirst();
+  }
   if (elders.size > 0 && !elders.has(clientId)) {
     dropOlder();
   }

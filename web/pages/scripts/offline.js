@@ -60,18 +60,29 @@ export function keepOffline({ worker, place, words }) {
     show(said ? '' : words[{ full: 'offlineFull', refused: 'offlineRefused' }[why] || 'offlineUnfetched']);
   };
 
-  const hadController = Boolean(container.controller);
+  // This page's version. A worker of another that takes the page over
+  // while it is open has it load again, as that version's, whole; one of
+  // its own (as one does once it is ready) changes nothing, and a page that
+  // came already unlike its worker is left as it came, never loaded again
+  // and again.
+  const mark = document.querySelector('meta[name="course-version"]');
+  const version = mark ? mark.content : '';
+  let takenOver = false;
+  let reloading = false;
   container.addEventListener('controllerchange', () => {
-    // A newer version took over: this page is the older one's, and loads
-    // again as the newer one's, whole.
-    if (hadController) {
-      window.location.reload();
+    takenOver = true;
+    if (container.controller) {
+      container.controller.postMessage({ kind: 'offline-which' });
     }
   });
   container.addEventListener('message', (event) => {
     const { kind, bytes, why } = event.data || {};
-    if (kind === 'offline-this' || kind === 'offline-ready') {
+    const said = kind === 'offline-this' || kind === 'offline-ready';
+    if (said && event.data.version === version) {
       ready(bytes);
+    } else if (said && takenOver && event.source === container.controller && !reloading) {
+      reloading = true;
+      window.location.reload();
     } else if (kind === 'offline-failed') {
       refused(why);
     }
