@@ -3,8 +3,10 @@
 // engine, on its own page and at the head of its chapter of the notes,
 // measured in the same run; and on a slow link (400 ms each way,
 // 400 kbit/s), how soon the page says it is loading, and how soon the
-// program draws. A benchmark, not a test: it reports figures and checks
-// none.
+// program draws; what the browser keeps of the course offline, and the
+// first frame on the first visit (while it keeps it), once it is kept, and
+// with the server stopped. A benchmark, not a test: it reports figures and
+// checks none.
 //
 //     build/checks/web/web_benchmark
 //
@@ -100,6 +102,84 @@ void SlowLink(benchmark::State& state, const char* engine, const char* page)
     state.counters["loading_note_ms"] = note;
 }
 
+// The course kept offline: the first visit, while the browser keeps the
+// course (the whole site) as the program loads; a visit once it is kept,
+// served from what the browser keeps; and one with the server stopped.
+// Each with its own browser context, a first visit in a fresh one.
+bool keptOffline(browser::Stage& stage)
+{
+    for (int tries = 0; tries < 3000; ++tries) {
+        const Json said = stage.ask({{"do", "text"}, {"selector", "#offline"}});
+        if (said["text"].get<std::string>().rfind("Available offline", 0) == 0) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void FirstFrameOfflineCopy(benchmark::State& state, const char* engine, const char* page, const char* how)
+{
+    browser::Stage& stage = stageFor(engine);
+    const std::string visit = how;
+    const Json first = {{"clock", "running"}, {"serviceWorker", true}};
+    Json again = first;
+    again["reuse"] = true;
+    if (visit != "first") {
+        stage.open("en/index.html", {}, first);
+        if (!keptOffline(stage)) {
+            state.SkipWithError("the course was never kept offline");
+            return;
+        }
+        if (visit == "offline") {
+            stage.ask({{"do", "server"}, {"running", false}});
+        }
+    }
+    double keptMs = 0;
+    while (state.KeepRunning()) {
+        stage.open(page, {}, visit == "first" ? first : again);
+        const auto started = Clock::now();
+        state.SetIterationTime(drawn(stage)["allDrawnMs"].get<double>() / 1000.0);
+        if (visit == "first") {
+            keptOffline(stage);
+            keptMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+            stage.ask({{"do", "forget"}});
+        }
+    }
+    if (visit == "first") {
+        state.counters["then_kept_ms"] = keptMs;
+    }
+    stage.ask({{"do", "server"}, {"running", true}});
+    stage.ask({{"do", "forget"}});
+}
+
+// What the browser keeps of the site, as the worker lists it: each
+// language's own pages, what both share, and all of it.
+void OfflineCopyBytes(benchmark::State& state)
+{
+    double en = 0;
+    double pt = 0;
+    double shared = 0;
+    while (state.KeepRunning()) {
+        std::ifstream file(std::filesystem::path(SITE_PATH) / "sw.js");
+        std::string line;
+        while (std::getline(file, line) && line.rfind("const course = ", 0) != 0) {
+        }
+        const auto from = line.find('{');
+        const Json course = Json::parse(line.substr(from, line.rfind('}') - from + 1));
+        en = pt = shared = 0;
+        for (const Json& kept : course["files"]) {
+            const std::string path = kept["path"];
+            const double bytes = kept["bytes"].get<double>();
+            (path.rfind("en/", 0) == 0 ? en : path.rfind("pt-BR/", 0) == 0 ? pt : shared) += bytes;
+        }
+    }
+    state.counters["en_KB"] = en / 1000;
+    state.counters["pt_BR_KB"] = pt / 1000;
+    state.counters["shared_KB"] = shared / 1000;
+    state.counters["all_KB"] = (en + pt + shared) / 1000;
+}
+
 // The page's files as the server sent them: gzipped where the browser
 // accepts it, as every engine does.
 void PageWeight(benchmark::State& state, const char* page)
@@ -190,6 +270,23 @@ EACH_ENGINE(BrowserFirstFrame, gableshift, "en/programs/gableshift.html", 10);
 // The first program of the notes, at the head of its chapter.
 EACH_ENGINE(BrowserFirstFrame, spinwire_in_its_chapter, "en/spinwire-a-camera-looking-at-a-rotating-teapot.html", 10);
 EACH_ENGINE(SlowLink, spinwire, "en/programs/spinwire.html", 3);
+BENCHMARK(OfflineCopyBytes)->Iterations(1)->Unit(benchmark::kMillisecond);
+#define EACH_VISIT(engine)                                                                                        \
+    BENCHMARK_CAPTURE(FirstFrameOfflineCopy, engine##_first_visit, #engine, "en/programs/spinwire.html", "first") \
+        ->UseManualTime()                                                                                         \
+        ->Iterations(10)                                                                                          \
+        ->Unit(benchmark::kMillisecond);                                                                          \
+    BENCHMARK_CAPTURE(FirstFrameOfflineCopy, engine##_kept, #engine, "en/programs/spinwire.html", "kept")         \
+        ->UseManualTime()                                                                                         \
+        ->Iterations(10)                                                                                          \
+        ->Unit(benchmark::kMillisecond);                                                                          \
+    BENCHMARK_CAPTURE(FirstFrameOfflineCopy, engine##_offline, #engine, "en/programs/spinwire.html", "offline")   \
+        ->UseManualTime()                                                                                         \
+        ->Iterations(10)                                                                                          \
+        ->Unit(benchmark::kMillisecond)
+EACH_VISIT(chromium);
+EACH_VISIT(firefox);
+EACH_VISIT(webkit);
 EACH_ENGINE(SlowLink, turn_first_experiment, "en/turn-first.html", 3);
 
 BENCHMARK_MAIN();

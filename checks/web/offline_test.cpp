@@ -97,6 +97,14 @@ protected:
                                                                             << said;
     }
 
+    // The program's state once it has started: running, or what it came to.
+    std::string stateOnceStarted(const std::string& frame = "")
+    {
+        return eventually([&] { return stage.state(frame)["state"]; },
+                          [](const Json& seen) { return seen != "loading" && seen != "starting"; })
+            .get<std::string>();
+    }
+
     std::string versionOf(const std::string& frame = "")
     {
         const Json mark = stage.ask({{"do", "attribute"},
@@ -122,11 +130,11 @@ protected:
         visit("pt-BR/spinwire-a-camera-looking-at-a-rotating-teapot.html", {frame});
         const Image teapot = stage.picture(frame);
         EXPECT_GT(count(teapot, xstage::kBlack), 1000u) << keep(teapot, "offline-chapter-" + engineName);
-        EXPECT_EQ(stage.state(frame)["state"], "running");
+        EXPECT_EQ(stateOnceStarted(frame), "running");
 
         // An experiment, beside the program it changes.
         visit("en/turn-first.html", {"programs/gableshift.html", "programs/turn-first.html"});
-        EXPECT_EQ(stage.state("programs/turn-first.html")["state"], "running");
+        EXPECT_EQ(stateOnceStarted("programs/turn-first.html"), "running");
 
         // An exercise, whose script comes once the page has.
         visit("en/programs/gableshift.html?exercise=door-about-its-own-centre");
@@ -259,7 +267,7 @@ TEST_F(OfflineUpdate, UntilAskedThePagesAndTheirProgramsAreTheOlderVersionsThenA
     visit("en/programs/spinwire.html");
     EXPECT_EQ(versionOf(), older);
     EXPECT_FALSE(contains(text("#description"), "Newer.")) << "the newer page came before it was asked for";
-    EXPECT_EQ(stage.state()["state"], "running");
+    EXPECT_EQ(stateOnceStarted(), "running");
     const std::string said = lineOnceItSays(wordsOf("en")["offlineNewer"]);
     EXPECT_TRUE(contains(said, wordsOf("en")["offlineNewer"].get<std::string>())) << said;
 
@@ -270,9 +278,7 @@ TEST_F(OfflineUpdate, UntilAskedThePagesAndTheirProgramsAreTheOlderVersionsThenA
     EXPECT_TRUE(contains(description.get<std::string>(), "Newer.")) << "after Use it now: " << description;
     EXPECT_EQ(versionOf(), newest);
     // (Its program runs, and the page has loaded, before the next is opened.)
-    const Json state =
-        eventually([&] { return stage.state()["state"]; }, [](const Json& seen) { return seen == "running"; });
-    EXPECT_EQ(state, "running") << "the newer version's program did not start";
+    EXPECT_EQ(stateOnceStarted(), "running") << "the newer version's program did not start";
     allOfItIsTheNewest();
 }
 
@@ -302,7 +308,7 @@ TEST_F(Offline, ACopyThatCannotBeKeptIsSaidOnceAndThePagesWorkOnline)
     again["reuse"] = true;
     stage.open("en/spinwire-a-camera-looking-at-a-rotating-teapot.html", {}, again);
     stage.title("programs/spinwire.html");
-    EXPECT_EQ(stage.state("programs/spinwire.html")["state"], "running");
+    EXPECT_EQ(stateOnceStarted("programs/spinwire.html"), "running");
     // (Time for the worker to have failed again, and said nothing.)
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(text("#offline"), "") << "said a second time in the visit";

@@ -367,6 +367,9 @@ ${render(raised(part.tokens, 1)).replace(/ loading="lazy"/g, '')}
           }
           return ` href="${anchor ? `#${named(page)}--${anchor.slice(1)}` : within.get(page)}"`;
         })
+        // (Every chapter's exercises, one after another on one page, are
+        // not each a region of the page named alike.)
+        .replace(/<section class="exercises" [^>]*>([\s\S]*?)<\/section>/g, '<div class="exercises">$1</div>')
         // (The programs do not run on paper: their pictures stand for them.)
         .replace(/<iframe [^>]*><\/iframe>\n?/g, '')
         .replace(/<p class="(frames-hint|try-live)">[\s\S]*?<\/p>\n?/g, '');
