@@ -152,6 +152,11 @@ protected:
             eventually([&] { return probe(stage, "outsideDrawn"); }, [](const Json& seen) { return seen == true; });
         EXPECT_EQ(drawn, true) << "the view from outside drew nothing offline";
 
+        // Nothing of it came from the server: in the browser's offline mode
+        // too, where the server still runs, every file came from what the
+        // browser kept.
+        EXPECT_EQ(stage.ask({{"do", "weight"}})["files"], Json::array()) << "files sent by the server, " << cut;
+
         // And Escape still ends the program, as on the desktop.
         stage.press("#escape");
         const Json ended =

@@ -84,8 +84,6 @@
 //                                      (and, as pageX, how far from the
 //                                      page's left edge): scrolled into view
 //                                      first, unless "scroll" is false
-//   {"do": "script", "expression": E} what an expression of the page's own
-//                                      scripts comes to (a number, text, a list)
 //   {"do": "focused"}                  the element with the keyboard focus
 //   {"do": "blur"}                     no element has it
 //   {"do": "scroll"}                   how far the page is scrolled down

@@ -198,9 +198,9 @@ class PuppeteerPage {
   }
 
   // The browser's own offline mode (Chromium's, as its developer tools
-  // set it): no request reaches the network, the service worker's neither.
+  // set it; Firefox's Work Offline): no request reaches the network.
   async setOffline(offline) {
-    if (!this.cdp) {
+    if (!engineTraits[this.engine].offlineMode) {
       throw new Error(`${this.engine} has no offline mode that a test can set`);
     }
     await this.page.setOfflineMode(offline);
@@ -737,7 +737,7 @@ export const engineTraits = {
     pen: false,
     losesReleases: false,
     checksForAll: false,
-    offlineMode: false,
+    offlineMode: true,
     tellsInstallable: false,
   },
   webkit: {
