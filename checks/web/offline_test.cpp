@@ -95,6 +95,8 @@ protected:
         ASSERT_TRUE(contains(said, startOf(wordsOf("en")["offlineReady"]))) << "the index never said the course "
                                                                                "was ready offline; it says: "
                                                                             << said;
+        const Json kept = stage.ask({{"do", "caches"}})["names"];
+        EXPECT_EQ(kept, Json::array({"course-" + keptBy(SITE_PATH)["version"].get<std::string>()}));
     }
 
     // The program's state once it has started: running, or what it came to.
@@ -155,7 +157,15 @@ protected:
         // Nothing of it came from the server: in the browser's offline mode
         // too, where the server still runs, every file came from what the
         // browser kept.
-        EXPECT_EQ(stage.ask({{"do", "weight"}})["files"], Json::array()) << "files sent by the server, " << cut;
+        // (All but the worker's own question whether the site is still
+        // there, which Chromium's offline mode does not stop.)
+        Json sent = Json::array();
+        for (const Json& file : stage.ask({{"do", "weight"}})["files"]) {
+            if (file["path"] != "sw.js") {
+                sent.push_back(file);
+            }
+        }
+        EXPECT_EQ(sent, Json::array()) << "files sent by the server, " << cut;
 
         // And Escape still ends the program, as on the desktop.
         stage.press("#escape");
@@ -213,19 +223,25 @@ protected:
         newer = fs::temp_directory_path() / ("offline-newer-" + engineName + "-" + std::to_string(getpid()));
         fs::remove_all(newer);
         fs::copy(SITE_PATH, newer, fs::copy_options::recursive);
+        // (Whether the page had what is changed.)
         const auto change = [&](const std::string& page, const std::string& from, const std::string& to) {
             std::ifstream in(newer / page);
             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             const auto at = text.find(from);
-            ASSERT_NE(at, std::string::npos) << page << " has no " << from;
+            if (at == std::string::npos) {
+                return false;
+            }
             text.replace(at, from.size(), to);
             std::ofstream(newer / page) << text;
+            return true;
         };
         const std::string title = wordsOf("en")["siteTitle"];
-        change("en/index.html", "<h1>" + title, "<h1>" + title + " (newer)");
-        change("en/programs/spinwire.html", "id=\"description\" data-while-running>",
-               "id=\"description\" data-while-running>Newer. ");
-        const std::string command = std::string(NODE_EXECUTABLE) + " " + OFFLINE_COPY_PATH + " " + newer.string();
+        ASSERT_TRUE(change("en/index.html", "<h1>" + title, "<h1>" + title + " (newer)")) << "no title to change";
+        ASSERT_TRUE(change("en/programs/spinwire.html", "id=\"description\" data-while-running>",
+                           "id=\"description\" data-while-running>Newer. "))
+            << "no words under spinwire's window to change";
+        const std::string command =
+            std::string("'") + NODE_EXECUTABLE + "' '" + OFFLINE_COPY_PATH + "' '" + newer.string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         older = keptBy(SITE_PATH)["version"].get<std::string>();
         newest = keptBy(newer)["version"].get<std::string>();
@@ -305,17 +321,26 @@ TEST_F(OfflineUpdate, AReloadOnceTheNewerVersionIsKeptShowsItWhole)
 TEST_F(Offline, ACopyThatCannotBeKeptIsSaidOnceAndThePagesWorkOnline)
 {
     const Json conditions = {{"serviceWorker", true}, {"clock", "running"}, {"missing", {"assets/icon-512.png"}}};
-    opened = stage.open("en/index.html", {}, conditions);
+    opened = stage.open("en/programs/spinwire.html", {}, conditions);
     const std::string refusal = wordsOf("en")["offlineUnfetched"];
     const std::string said = lineOnceItSays(refusal);
     EXPECT_EQ(said, refusal);
+    EXPECT_EQ(stateOnceStarted(), "running");
+    // No part of the course is left kept.
+    EXPECT_EQ(stage.ask({{"do", "caches"}})["names"], Json::array()) << "a cache left by the failed copy";
     Json again = conditions;
     again["reuse"] = true;
     stage.open("en/spinwire-a-camera-looking-at-a-rotating-teapot.html", {}, again);
     stage.title("programs/spinwire.html");
     EXPECT_EQ(stateOnceStarted("programs/spinwire.html"), "running");
-    // (Time for the worker to have failed again, and said nothing.)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The next page's browser fails to keep the course too, and says
+    // nothing of it.
+    const Json refusedAgain = eventually(
+        [&] {
+            return stage.ask({{"do", "count"}, {"selector", "#offline[data-state=\"refused\"]"}})["count"];
+        },
+        [](const Json& seen) { return seen == 1; });
+    EXPECT_EQ(refusedAgain, 1) << "the next page never heard that the course could not be kept";
     EXPECT_EQ(text("#offline"), "") << "said a second time in the visit";
 }
 

@@ -8,7 +8,7 @@
 //     node published_test.mjs PUBLISHED ADDRESS
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -114,7 +114,10 @@ for (const language of languages) {
   test(`the ${language} PDF opens, on A4, with each chapter as a bookmark and links that lead somewhere`, async () => {
     const file = join(published, `notes-${language}.pdf`);
     const document = await PDFDocument.load(readFileSync(file));
-    assert.ok(document.getPageCount() > 19, `${file}: only ${document.getPageCount()} pages`);
+    // (Each chapter from a new sheet: at least as many sheets as chapters,
+    // which are the notes' files, NN-CHAPTER.md.)
+    const files = readdirSync(join(here, '..', '..', 'docs', language)).filter((name) => /^\d\d-.*\.md$/.test(name));
+    assert.ok(document.getPageCount() >= files.length, `${file}: ${document.getPageCount()} pages`);
     for (const page of document.getPages()) {
       const { width, height } = page.getSize();
       assert.ok(
@@ -129,7 +132,7 @@ for (const language of languages) {
       (node) => node.name === 'section' && getAttributeValue(node, 'class') === 'chapter',
       html.children
     ).map((section) => textContent(findAll((node) => node.name === 'h1', section.children)[0]).trim());
-    assert.equal(chapters.length, 19, `${language}/print.html has ${chapters.length} chapters`);
+    assert.equal(chapters.length, files.length, `${language}/print.html has ${chapters.length} of the chapters`);
     const outline = outlineOf(document);
     const marked = outline.filter(([depth]) => depth === 0).map(([, title]) => title.trim());
     for (const title of chapters) {

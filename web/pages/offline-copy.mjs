@@ -53,7 +53,12 @@ export function makeOfflineCopy(site) {
     }
     return { path, bytes };
   });
-  const version = digestOf(files.map(({ path, bytes }) => `${path} ${digestOf(bytes)}\n`).join(''));
+  // (The worker's own code is part of the version: a worker changed alone
+  // is a new version, with a cache of its own.)
+  const code = readFileSync(new URL('scripts/offline-worker.js', import.meta.url), 'utf8');
+  const version = digestOf(
+    files.map(({ path, bytes }) => `${path} ${digestOf(bytes)}\n`).join('') + `${worker} ${digestOf(code)}\n`
+  );
   const list = files.map(({ path, bytes }) => {
     if (!path.endsWith('.html')) {
       return { path, bytes: bytes.length, digest: digestOf(bytes) };
@@ -65,7 +70,6 @@ export function makeOfflineCopy(site) {
     writeFileSync(join(site, path), stamped);
     return { path, bytes: stamped.length };
   });
-  const code = readFileSync(new URL('scripts/offline-worker.js', import.meta.url), 'utf8');
   writeFileSync(
     join(site, worker),
     `// This version of the course, and every file a reader keeps of it.\nconst course = ${JSON.stringify({ version, files: list })};\n\n${code}`

@@ -73,6 +73,12 @@ export async function makePdfs(site, folder, address = '') {
   try {
     for (const language of languages) {
       const page = await browser.newPage();
+      // (The browser that prints keeps nothing of the site offline; and the
+      // headings are read as they are laid out on paper.)
+      await page.evaluateOnNewDocument(() => {
+        delete Navigator.prototype.serviceWorker;
+      });
+      await page.emulateMediaType('print');
       const at = `${base}${language}/print.html`;
       await page.goto(at, { waitUntil: 'load' });
       await page.evaluate(() => document.fonts.ready);

@@ -111,6 +111,7 @@
 //   {"do": "network", "offline": B}    the browser's own offline mode, where
 //                                      the engine has one (engineTraits)
 //   {"do": "reload"}                   the page loaded again
+//   {"do": "caches"}                   the names of the caches the site keeps
 //   {"do": "forget"}                   the site's service workers and their
 //                                      caches gone
 //   {"do": "installable"}              why the browser would not install the
@@ -485,7 +486,7 @@ const requests = {
     // A tap's click comes after the browser has made a gesture of it. (A
     // press that has the page load again leaves no page to paint.)
     await ask('painted').catch((error) => {
-      if (!/unload|no such frame|context was destroyed|navigat|has not loaded yet/i.test(error.message)) {
+      if (!/unload|no such frame|context was destroyed|has not loaded yet|frame was detached/i.test(error.message)) {
         throw error;
       }
     });
@@ -642,6 +643,10 @@ const requests = {
   async reload() {
     await needPage().reload();
     return {};
+  },
+  // The names of the caches the site's pages have kept.
+  async caches() {
+    return { names: await needPage().evaluate('self.caches ? caches.keys() : []') };
   },
   // Nothing kept of the site: its service workers and their caches gone.
   async forget() {

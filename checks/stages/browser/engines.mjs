@@ -191,14 +191,15 @@ class PuppeteerPage {
   // own: not a failure.)
   async reload() {
     await this.page.reload({ waitUntil: 'domcontentloaded' }).catch((error) => {
-      if (!/NS_BINDING_ABORTED|ERR_ABORTED|navigation|detached/i.test(error.message)) {
+      if (!/NS_BINDING_ABORTED|ERR_ABORTED|frame was detached|context was destroyed/i.test(error.message)) {
         throw error;
       }
     });
   }
 
   // The browser's own offline mode (Chromium's, as its developer tools
-  // set it; Firefox's Work Offline): no request reaches the network.
+  // set it; Firefox's Work Offline): no page's request reaches the network
+  // (in Chromium, a service worker's own still may).
   async setOffline(offline) {
     if (!engineTraits[this.engine].offlineMode) {
       throw new Error(`${this.engine} has no offline mode that a test can set`);

@@ -11,7 +11,8 @@
 // else (another site; what the site does not hold) from the network.
 //
 // A newer version waits, fetched and kept, until the reader asks for it
-// (offline.js's button) or a page loads (a reload, a link followed): until
+// (offline.js's button) or a page loads (a reload, a link followed; not a
+// program's frame inside the notes): until
 // then the older worker answers every page, and every page of one version
 // is answered with its own version's programs. Then it takes over; the
 // pages open at that moment were the older version's, and until each has
@@ -52,13 +53,15 @@ function whyNot(error) {
   return 'unfetched';
 }
 
-async function keep({ path, digest }) {
+// A file of this version, fetched and checked, not yet kept.
+async function fetched({ path, digest }, signal) {
   const url = new URL(path, scope);
   // Asked of the server (or checked with it), never taken from the
-  // browser's own cache of an earlier visit.
-  const response = await fetch(url, { cache: 'no-cache' });
-  if (!response.ok) {
-    throw new Error(`${path}: ${response.status}`);
+  // browser's own cache of an earlier visit. A redirected answer is no
+  // answer a page could be loaded from.
+  const response = await fetch(url, { cache: 'no-cache', signal });
+  if (!response.ok || response.redirected) {
+    throw new Error(`${path}: ${response.status}${response.redirected ? ', redirected' : ''}`);
   }
   const body = await response.clone().arrayBuffer();
   const own = digest
@@ -67,17 +70,43 @@ async function keep({ path, digest }) {
   if (!own) {
     throw new Error(`${path} is not this version's`);
   }
+  return [url, response];
+}
+
+// Every file is fetched and checked before any is kept, and the cache is
+// kept only whole: a failure leaves no part of this version behind (but
+// never takes a cache that was there before).
+async function keepAll() {
+  const stop = new AbortController();
+  const all = await Promise.all(
+    course.files.map((file) =>
+      fetched(file, stop.signal).catch((error) => {
+        stop.abort();
+        throw error;
+      })
+    )
+  );
   const cache = await caches.open(cacheName);
-  await cache.put(url, response);
+  const put = await Promise.allSettled(all.map(([url, response]) => cache.put(url, response)));
+  const failed = put.find((each) => each.status === 'rejected');
+  if (failed) {
+    throw failed.reason;
+  }
+  if ((await cache.keys()).length < course.files.length) {
+    throw new Error('the cache lost files while they were kept');
+  }
 }
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
     (async () => {
+      const there = await caches.has(cacheName);
       try {
-        await Promise.all(course.files.map(keep));
+        await keepAll();
       } catch (error) {
-        await caches.delete(cacheName).catch(() => {});
+        if (!there) {
+          await caches.delete(cacheName).catch(() => {});
+        }
         await tell({ kind: 'offline-failed', version: course.version, why: whyNot(error) });
         throw error;
       }
@@ -93,10 +122,14 @@ self.addEventListener('message', (event) => {
   }
 });
 
+// The older versions' caches, as they were when this one took over: only
+// these are ever dropped (a newer version may be filling its own by then).
+let older = [];
+
 self.addEventListener('activate', (event) => {
   event.waitUntil(
     (async () => {
-      const older = (await caches.keys()).filter((name) => name.startsWith(cachePrefix) && name !== cacheName);
+      older = (await caches.keys()).filter((name) => name.startsWith(cachePrefix) && name !== cacheName);
       if (older.length > 0) {
         for (const client of await self.clients.matchAll({ includeUncontrolled: true })) {
           elders.set(client.id, older);
@@ -109,16 +142,35 @@ self.addEventListener('activate', (event) => {
   );
 });
 
-// The older caches, once no page of theirs is left.
+// The older caches, once no page of theirs is left. (The pages open at
+// the change are held in memory: a worker stopped and started again in
+// between forgets them, and answers them from this version's cache; they
+// load again at once, so that is a moment at most.)
 async function dropOlder() {
   for (const id of Array.from(elders.keys())) {
     if (!(await self.clients.get(id))) {
       elders.delete(id);
     }
   }
-  if (elders.size === 0) {
+  if (elders.size === 0 && older.length > 0) {
+    const dropped = older;
+    older = [];
+    for (const name of dropped) {
+      await caches.delete(name);
+    }
+  }
+}
+
+// Where the site has gone (its worker no longer there, as after a course
+// is taken down, or another site served at the same address), the worker
+// goes too, with all it kept, rather than answer for a site that is not
+// there. Asked when a page is opened with the network there.
+async function stillPublished() {
+  const answer = await fetch(self.location.href, { method: 'HEAD', cache: 'no-store' }).catch(() => null);
+  if (answer && answer.status === 404) {
+    await self.registration.unregister();
     for (const name of await caches.keys()) {
-      if (name.startsWith(cachePrefix) && name !== cacheName) {
+      if (name.startsWith(cachePrefix)) {
         await caches.delete(name);
       }
     }
@@ -150,7 +202,9 @@ function newerFirst() {
 }
 
 async function answer(request, clientId) {
-  if (request.mode === 'navigate' && self.registration.waiting) {
+  // (A page, not a frame inside one: the notes load their programs'
+  // frames as the reader comes to them.)
+  if (request.mode === 'navigate' && request.destination === 'document' && self.registration.waiting) {
     return newerFirst();
   }
   if (elders.size > 0 && !elders.has(clientId)) {
@@ -178,4 +232,7 @@ self.addEventListener('fetch', (event) => {
   // (A page that loads is a client of its own, not the page it was opened
   // from, an older page reloading itself among them.)
   event.respondWith(answer(request, request.mode === 'navigate' ? event.resultingClientId : event.clientId));
+  if (request.mode === 'navigate' && request.destination === 'document') {
+    event.waitUntil(stillPublished());
+  }
 });

@@ -24,23 +24,29 @@ export function keepOffline({ worker, place, words }) {
   const size = (bytes) => formatNumber(bytes / 1e6, { single: false, digits: 2, decimal: words.liveDecimal });
   // Said at once where the page changes it while the reader is on it; the
   // page's first word, on a page just opened, is not announced.
+  // (The line's state, as data-state, is what it last came to: keeping,
+  // ready, newer or refused, even where a refusal is not said again.)
   let settled = false;
-  const show = (html) => {
+  const show = (state, html) => {
+    place.dataset.state = state;
     place.innerHTML = html;
     place.hidden = html === '';
     if (settled) {
       place.setAttribute('role', 'status');
     }
   };
-  const ready = (bytes) => show(say(words.offlineReady, { size: size(bytes) }));
+  let keptAlready = false;
+  const ready = (bytes) => {
+    keptAlready = true;
+    show('ready', say(words.offlineReady, { size: size(bytes) }));
+  };
   const asked = (registration) => {
-    const worker = registration.active;
-    if (worker) {
-      worker.postMessage({ kind: 'offline-which' });
+    if (registration.active) {
+      registration.active.postMessage({ kind: 'offline-which' });
     }
   };
   const newer = (registration) => {
-    show(`${words.offlineNewer} <button type="button">${words.offlineUseNewer}</button>`);
+    show('newer', `${words.offlineNewer} <button type="button">${words.offlineUseNewer}</button>`);
     place.querySelector('button').addEventListener('click', () => {
       if (registration.waiting) {
         registration.waiting.postMessage({ kind: 'offline-take-over' });
@@ -49,6 +55,7 @@ export function keepOffline({ worker, place, words }) {
   };
   // Once in a visit: the reader has been told that this browser will not
   // keep the course, and the pages that follow say nothing more of it.
+  const refusals = { full: words.offlineFull, refused: words.offlineRefused, unfetched: words.offlineUnfetched };
   const refused = (why) => {
     let said = false;
     try {
@@ -57,8 +64,10 @@ export function keepOffline({ worker, place, words }) {
     } catch {
       // (Storage refused as well: said on this page, as on every other.)
     }
-    show(said ? '' : words[{ full: 'offlineFull', refused: 'offlineRefused' }[why] || 'offlineUnfetched']);
+    show('refused', said ? '' : refusals[why] || refusals.unfetched);
   };
+  // (A version already kept goes on working when a newer one cannot be
+  // kept: nothing is said of the newer one's failure then.)
 
   // This page's version. A worker of another that takes the page over
   // while it is open has it load again, as that version's, whole; one of
@@ -83,7 +92,7 @@ export function keepOffline({ worker, place, words }) {
     } else if (said && takenOver && event.source === container.controller && !reloading) {
       reloading = true;
       window.location.reload();
-    } else if (kind === 'offline-failed') {
+    } else if (kind === 'offline-failed' && !keptAlready) {
       refused(why);
     }
   });
@@ -101,12 +110,16 @@ export function keepOffline({ worker, place, words }) {
           }
         });
       };
+      keptAlready = Boolean(registration.active);
       if (registration.waiting && registration.active) {
         newer(registration);
-      } else if (registration.installing) {
-        show(words.offlineKeeping);
+      } else if (registration.installing && !registration.active) {
+        show('keeping', words.offlineKeeping);
         watch(registration.installing);
       } else {
+        if (registration.installing) {
+          watch(registration.installing);
+        }
         asked(registration);
       }
       registration.addEventListener('updatefound', () => {
@@ -118,9 +131,9 @@ export function keepOffline({ worker, place, words }) {
     })
     .catch((error) => {
       settled = true;
-      // Offline, the browser cannot fetch the worker again to see whether
-      // it is still the newest: the one it has goes on answering.
-      container.getRegistration(worker).then(
+      // (A registration this browser holds from before still answers, if
+      // there is one.)
+      container.getRegistration(new URL('./', worker).href).then(
         (registration) => {
           if (registration && registration.active) {
             asked(registration);
