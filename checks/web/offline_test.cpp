@@ -5,8 +5,10 @@
 // working; and the site is one a browser would install.
 #include "page_fixture.h"
 
-#include <cstdlib>
+#include "child_process.h"
+
 #include <iomanip>
+#include <optional>
 
 #include <unistd.h>
 
@@ -240,9 +242,14 @@ protected:
         ASSERT_TRUE(change("en/programs/spinwire.html", "id=\"description\" data-while-running>",
                            "id=\"description\" data-while-running>Newer. "))
             << "no words under spinwire's window to change";
-        const std::string command =
-            std::string("'") + NODE_EXECUTABLE + "' '" + OFFLINE_COPY_PATH + "' '" + newer.string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        // The newer version named, and its worker's list written, as the
+        // site's build does.
+        xstage::ChildProcess copy(NODE_EXECUTABLE, {{OFFLINE_COPY_PATH, newer.string()}, {}, -1});
+        const std::optional<int> status = copy.waitForExit(std::chrono::seconds(60));
+        ASSERT_TRUE(status.has_value() && xstage::describeWaitStatus(*status) == "exited with status 0")
+            << "offline-copy.mjs on the newer site: "
+            << (status ? xstage::describeWaitStatus(*status) : "still running") << "\n"
+            << copy.output();
         older = keptBy(SITE_PATH)["version"].get<std::string>();
         newest = keptBy(newer)["version"].get<std::string>();
         ASSERT_NE(older, newest);
