@@ -351,6 +351,21 @@ TEST_F(Offline, ACopyThatCannotBeKeptIsSaidOnceAndThePagesWorkOnline)
     EXPECT_EQ(text("#offline"), "") << "said a second time in the visit";
 }
 
+// Where the site's worker is gone from the server (a course taken down,
+// another site served at the address), the browser keeps nothing of it.
+TEST_F(Offline, WhereTheSiteIsGoneTheBrowserKeepsNothingOfIt)
+{
+    keptOnFirstVisit();
+    stage.open("en/index.html", {},
+               {{"serviceWorker", true}, {"clock", "running"}, {"reuse", true}, {"missing", {"sw.js"}}});
+    const Json kept = eventually(
+        [&] {
+            return stage.ask({{"do", "caches"}})["names"];
+        },
+        [](const Json& seen) { return seen.empty(); });
+    EXPECT_EQ(kept, Json::array()) << "the browser still keeps the course of a site whose worker is gone";
+}
+
 TEST_F(Offline, TheBrowserWouldInstallTheSite)
 {
     if (!stage.traits().tellsInstallable) {

@@ -118,7 +118,16 @@ self.addEventListener('message', (event) => {
   if (event.data && event.data.kind === 'offline-take-over') {
     self.skipWaiting();
   } else if (event.data && event.data.kind === 'offline-which') {
-    event.source.postMessage({ kind: 'offline-this', version: course.version, bytes });
+    // Ready only while the cache is there (the browser may have cleared
+    // it, or the site have gone).
+    const source = event.source;
+    event.waitUntil(
+      caches.has(cacheName).then((kept) => {
+        if (kept) {
+          source.postMessage({ kind: 'offline-this', version: course.version, bytes });
+        }
+      })
+    );
   }
 });
 
@@ -166,14 +175,20 @@ async function dropOlder() {
 // goes too, with all it kept, rather than answer for a site that is not
 // there. Asked when a page is opened with the network there.
 async function stillPublished() {
-  const answer = await fetch(self.location.href, { method: 'HEAD', cache: 'no-store' }).catch(() => null);
-  if (answer && answer.status === 404) {
-    await self.registration.unregister();
+  // (Asked with HEAD, and only a GET's own 404 believed: a host may answer
+  // HEAD otherwise than GET. No answer at all is no network, not a site
+  // gone.)
+  const gone = async (method) => {
+    const answer = await fetch(self.location.href, { method, cache: 'no-store' }).catch(() => null);
+    return Boolean(answer) && answer.status === 404;
+  };
+  if ((await gone('HEAD')) && (await gone('GET'))) {
     for (const name of await caches.keys()) {
       if (name.startsWith(cachePrefix)) {
         await caches.delete(name);
       }
     }
+    await self.registration.unregister();
   }
 }
 
@@ -212,10 +227,11 @@ async function answer(request, clientId) {
   }
   const key = keyOf(request.url);
   if (kept.has(key)) {
+    // (caches.match, which never makes a cache that is not there, as
+    // caches.open would.)
     const names = elders.get(clientId) || [cacheName];
     for (const name of names) {
-      const cache = await caches.open(name);
-      const found = await cache.match(key);
+      const found = await caches.match(key, { cacheName: name });
       if (found) {
         return found;
       }

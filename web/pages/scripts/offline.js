@@ -137,8 +137,20 @@ export function keepOffline({ worker, place, words }) {
         (registration) => {
           if (registration && registration.active) {
             asked(registration);
-          } else {
-            refused(error && error.name === 'SecurityError' ? 'refused' : 'unfetched');
+            return;
+          }
+          refused(error && error.name === 'SecurityError' ? 'refused' : 'unfetched');
+          // With no worker left (a browser drops it when its site no
+          // longer has it), nothing it kept can be used: it goes too.
+          if (!registration && window.caches) {
+            window.caches
+              .keys()
+              .then((names) =>
+                Promise.all(
+                  names.filter((name) => name.startsWith('course-')).map((name) => window.caches.delete(name))
+                )
+              )
+              .catch(() => {});
           }
         },
         () => refused('refused')
