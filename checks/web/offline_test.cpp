@@ -50,6 +50,9 @@ protected:
         if (stage.traits().offlineMode) {
             stage.ask({{"do", "network"}, {"offline", false}});
         }
+        if (stage.traits().setsQuota) {
+            stage.ask({{"do", "quota"}});
+        }
         stage.ask({{"do", "forget"}});
     }
 
@@ -349,6 +352,25 @@ TEST_F(Offline, ACopyThatCannotBeKeptIsSaidOnceAndThePagesWorkOnline)
         [](const Json& seen) { return seen == 1; });
     EXPECT_EQ(refusedAgain, 1) << "the next page never heard that the course could not be kept";
     EXPECT_EQ(text("#offline"), "") << "said a second time in the visit";
+}
+
+// A browser with no room for the course (a phone nearly full): nothing
+// is kept, the page says so, and the program runs online.
+TEST_F(Offline, ABrowserWithNoRoomSaysSoAndThePagesWorkOnline)
+{
+    if (!stage.traits().setsQuota) {
+        GTEST_SKIP() << "this engine has no storage quota that a test can set";
+    }
+    // A page first, of the site's origin, for the room to be set on; then
+    // the page that would keep the course, with a megabyte for it.
+    opened = stage.open("en/index.html", {}, {{"clock", "running"}});
+    stage.ask({{"do", "quota"}, {"bytes", 1000000}});
+    stage.open("en/programs/spinwire.html", {}, {{"serviceWorker", true}, {"clock", "running"}, {"reuse", true}});
+    const std::string full = wordsOf("en")["offlineFull"];
+    EXPECT_EQ(lineOnceItSays(full), full);
+    EXPECT_EQ(stateOnceStarted(), "running");
+    EXPECT_EQ(stage.ask({{"do", "caches"}})["names"], Json::array()) << "a cache left by the copy with no room";
+    stage.ask({{"do", "quota"}});
 }
 
 // Where the site's worker is gone from the server (a course taken down,

@@ -116,6 +116,9 @@
 //                                      caches gone
 //   {"do": "installable"}              why the browser would not install the
 //                                      site as an app (none: it would)
+//   {"do": "quota", "bytes": N}        the room the site's storage has, where
+//                                      the engine lets a test set it (with no
+//                                      bytes, the browser's own again)
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
@@ -660,6 +663,10 @@ const requests = {
   },
   async installable() {
     return { errors: await needPage().installabilityErrors() };
+  },
+  async quota({ bytes = null }) {
+    await needPage().setQuota(bytes, base.replace(/\/$/, ''));
+    return { bytes };
   },
   async overflow() {
     return { pixels: await ask('overflow') };

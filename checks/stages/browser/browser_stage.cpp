@@ -94,9 +94,9 @@ const Traits& Stage::traits()
 {
     if (!traits_) {
         const Json said = ask({{"do", "traits"}})["traits"];
-        traits_ = std::make_unique<Traits>(Traits{said.at("needsDisplay"), said.at("touch"), said.at("pen"),
-                                                  said.at("losesReleases"), said.at("checksForAll"),
-                                                  said.at("offlineMode"), said.at("tellsInstallable")});
+        traits_ = std::make_unique<Traits>(
+            Traits{said.at("needsDisplay"), said.at("touch"), said.at("pen"), said.at("losesReleases"),
+                   said.at("checksForAll"), said.at("offlineMode"), said.at("tellsInstallable"), said.at("setsQuota")});
     }
     return *traits_;
 }

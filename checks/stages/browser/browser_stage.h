@@ -43,6 +43,7 @@ struct Traits {
     bool checksForAll = false;      // the checks no engine can change run here alone
     bool offlineMode = false;       // a test can set the browser's own offline mode
     bool tellsInstallable = false;  // it says whether it would install a site
+    bool setsQuota = false;         // a test can set the room the site's storage has
 };
 
 // A page as the engine could open it: the view it has, and whether a

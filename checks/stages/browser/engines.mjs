@@ -207,6 +207,15 @@ class PuppeteerPage {
     await this.page.setOfflineMode(offline);
   }
 
+  // The room the browser gives the site's storage, in bytes, as a phone
+  // nearly full would give it; or (null) the browser's own again.
+  async setQuota(bytes, origin) {
+    if (!engineTraits[this.engine].setsQuota) {
+      throw new Error(`${this.engine} has no storage quota that a test can set`);
+    }
+    await this.cdp.send('Storage.overrideQuotaForOrigin', bytes === null ? { origin } : { origin, quotaSize: bytes });
+  }
+
   // Why the browser would not offer to install the site as an app: none
   // where it would.
   async installabilityErrors() {
@@ -490,6 +499,10 @@ class WebDriverPage {
     throw new Error('WebKitGTK does not say whether it would install a site');
   }
 
+  async setQuota() {
+    throw new Error('WebKitGTK has no storage quota that a test can set');
+  }
+
   async screenshot() {
     return Buffer.from(await this.session.call('GET', '/screenshot'), 'base64');
   }
@@ -721,7 +734,8 @@ async function launchWebKit({ display, noWebGL }) {
 // protocol), as a page may meet; checksForAll: the checks whose outcome no
 // engine can change (the same JavaScript arithmetic, axe on every page)
 // run in this engine alone; offlineMode: a test can set the browser's own
-// offline mode; tellsInstallable: it says whether it would install a site.
+// offline mode; tellsInstallable: it says whether it would install a site;
+// setsQuota: a test can set the room the site's storage has.
 export const engineTraits = {
   chromium: {
     needsDisplay: false,
@@ -731,6 +745,7 @@ export const engineTraits = {
     checksForAll: true,
     offlineMode: true,
     tellsInstallable: true,
+    setsQuota: true,
   },
   firefox: {
     needsDisplay: true,
@@ -740,6 +755,7 @@ export const engineTraits = {
     checksForAll: false,
     offlineMode: true,
     tellsInstallable: false,
+    setsQuota: false,
   },
   webkit: {
     needsDisplay: true,
@@ -749,6 +765,7 @@ export const engineTraits = {
     checksForAll: false,
     offlineMode: false,
     tellsInstallable: false,
+    setsQuota: false,
   },
 };
 
