@@ -100,8 +100,9 @@ protected:
         ASSERT_TRUE(contains(said, startOf(wordsOf("en")["offlineReady"]))) << "the index never said the course "
                                                                                "was ready offline; it says: "
                                                                             << said;
+        // One cache, this version's, named for the site's place (its root).
         const Json kept = stage.ask({{"do", "caches"}})["names"];
-        EXPECT_EQ(kept, Json::array({"course-" + keptBy(SITE_PATH)["version"].get<std::string>()}));
+        EXPECT_EQ(kept, Json::array({"course-%2F-" + keptBy(SITE_PATH)["version"].get<std::string>()}));
     }
 
     // The program's state once it has started: running, or what it came to.

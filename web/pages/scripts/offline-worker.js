@@ -20,9 +20,13 @@
 // cache, which is dropped only after.
 'use strict';
 
-const cachePrefix = 'course-';
-const cacheName = cachePrefix + course.version;
 const scope = new URL(self.registration.scope);
+// Caches and pages are the origin's, which other sites may share (every
+// project site of one GitHub owner does): this site's caches are named
+// for its place, and only its own pages are told anything.
+const cachePrefix = `course-${encodeURIComponent(scope.pathname)}-`;
+const cacheName = cachePrefix + course.version;
+const ours = (client) => client.url.startsWith(scope.href);
 const kept = new Set(course.files.map(({ path }) => new URL(path, scope).href));
 const bytes = course.files.reduce((sum, file) => sum + file.bytes, 0);
 
@@ -34,7 +38,9 @@ const elders = new Map();
 // has only just asked for it.
 async function tell(message) {
   for (const client of await self.clients.matchAll({ includeUncontrolled: true, type: 'window' })) {
-    client.postMessage(message);
+    if (ours(client)) {
+      client.postMessage(message);
+    }
   }
 }
 
@@ -92,7 +98,8 @@ async function keepAll() {
   if (failed) {
     throw failed.reason;
   }
-  if ((await cache.keys()).length < course.files.length) {
+  const whole = await Promise.all(all.map(([url]) => caches.match(url, { cacheName }).then(Boolean)));
+  if (!(await caches.has(cacheName)) || whole.includes(false)) {
     throw new Error('the cache lost files while they were kept');
   }
 }
@@ -138,10 +145,16 @@ let older = [];
 self.addEventListener('activate', (event) => {
   event.waitUntil(
     (async () => {
-      older = (await caches.keys()).filter((name) => name.startsWith(cachePrefix) && name !== cacheName);
+      // (While a newer version is being kept, its cache is among them: the
+      // older ones are then left to the next version that takes over.)
+      older = self.registration.installing
+        ? []
+        : (await caches.keys()).filter((name) => name.startsWith(cachePrefix) && name !== cacheName);
       if (older.length > 0) {
         for (const client of await self.clients.matchAll({ includeUncontrolled: true })) {
-          elders.set(client.id, older);
+          if (ours(client)) {
+            elders.set(client.id, older);
+          }
         }
       }
       await self.clients.claim();
@@ -179,7 +192,11 @@ async function stillPublished() {
   // HEAD otherwise than GET. No answer at all is no network, not a site
   // gone.)
   const gone = async (method) => {
-    const answer = await fetch(self.location.href, { method, cache: 'no-store' }).catch(() => null);
+    const answer = await fetch(self.location.href, {
+      method,
+      cache: 'no-store',
+      signal: AbortSignal.timeout(10000),
+    }).catch(() => null);
     return Boolean(answer) && answer.status === 404;
   };
   if ((await gone('HEAD')) && (await gone('GET'))) {

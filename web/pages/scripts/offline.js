@@ -35,7 +35,7 @@ export function keepOffline({ worker, place, words }) {
       place.setAttribute('role', 'status');
     }
   };
-  let keptAlready = false;
+  let keptAlready = Boolean(container.controller);
   const ready = (bytes) => {
     keptAlready = true;
     show('ready', say(words.offlineReady, { size: size(bytes) }));
@@ -110,7 +110,7 @@ export function keepOffline({ worker, place, words }) {
           }
         });
       };
-      keptAlready = Boolean(registration.active);
+      keptAlready = keptAlready || Boolean(registration.active);
       if (registration.waiting && registration.active) {
         newer(registration);
       } else if (registration.installing && !registration.active) {
@@ -142,13 +142,14 @@ export function keepOffline({ worker, place, words }) {
           refused(error && error.name === 'SecurityError' ? 'refused' : 'unfetched');
           // With no worker left (a browser drops it when its site no
           // longer has it), nothing it kept can be used: it goes too.
+          // (This site's, named for its place: the origin may hold other
+          // sites' too.)
+          const prefix = `course-${encodeURIComponent(new URL('./', worker).pathname)}-`;
           if (!registration && window.caches) {
             window.caches
               .keys()
               .then((names) =>
-                Promise.all(
-                  names.filter((name) => name.startsWith('course-')).map((name) => window.caches.delete(name))
-                )
+                Promise.all(names.filter((name) => name.startsWith(prefix)).map((name) => window.caches.delete(name)))
               )
               .catch(() => {});
           }
