@@ -34,6 +34,7 @@
 
 #include "browser_stage.h"
 #include "child_process.h"
+#include "kept_offline.h"
 #include "teapot.h"
 #include "virtual_display.h"
 #include "x_client.h"
@@ -161,12 +162,7 @@ void OfflineCopyBytes(benchmark::State& state)
     double pt = 0;
     double shared = 0;
     while (state.KeepRunning()) {
-        std::ifstream file(std::filesystem::path(SITE_PATH) / "sw.js");
-        std::string line;
-        while (std::getline(file, line) && line.rfind("const course = ", 0) != 0) {
-        }
-        const auto from = line.find('{');
-        const Json course = Json::parse(line.substr(from, line.rfind('}') - from + 1));
+        const Json course = webtest::keptOffline(SITE_PATH);
         en = pt = shared = 0;
         for (const Json& kept : course["files"]) {
             const std::string path = kept["path"];

@@ -6,6 +6,7 @@
 #include "page_fixture.h"
 
 #include "child_process.h"
+#include "kept_offline.h"
 
 #include <iomanip>
 #include <optional>
@@ -25,17 +26,6 @@ Json wordsOf(const std::string& language)
 std::string startOf(const std::string& phrase)
 {
     return phrase.substr(0, phrase.find('{'));
-}
-
-// What a site's worker keeps, as its sw.js lists it: {version, files}.
-Json keptBy(const std::filesystem::path& site)
-{
-    std::ifstream file(site / "sw.js");
-    std::string line;
-    while (std::getline(file, line) && line.rfind("const course = ", 0) != 0) {
-    }
-    const auto from = line.find('{');
-    return Json::parse(line.substr(from, line.rfind('}') - from + 1));
 }
 
 class Offline : public Page {
@@ -102,7 +92,7 @@ protected:
                                                                             << said;
         // One cache, this version's, named for the site's place (its root).
         const Json kept = stage.ask({{"do", "caches"}})["names"];
-        EXPECT_EQ(kept, Json::array({"course-%2F-" + keptBy(SITE_PATH)["version"].get<std::string>()}));
+        EXPECT_EQ(kept, Json::array({"course-%2F-" + keptOffline(SITE_PATH)["version"].get<std::string>()}));
     }
 
     // The program's state once it has started: running, or what it came to.
@@ -187,7 +177,7 @@ TEST_F(Offline, AfterOneVisitEveryKindOfPageWorksWithTheServerStopped)
     keptOnFirstVisit();
     // As the site's worker lists it, so the page says: what it keeps.
     std::uint64_t bytes = 0;
-    const Json kept = keptBy(SITE_PATH);
+    const Json kept = keptOffline(SITE_PATH);
     for (const Json& file : kept["files"]) {
         bytes += file["bytes"].get<std::uint64_t>();
     }
@@ -254,8 +244,8 @@ protected:
             << "offline-copy.mjs on the newer site: "
             << (status ? xstage::describeWaitStatus(*status) : "still running") << "\n"
             << copy.output();
-        older = keptBy(SITE_PATH)["version"].get<std::string>();
-        newest = keptBy(newer)["version"].get<std::string>();
+        older = keptOffline(SITE_PATH)["version"].get<std::string>();
+        newest = keptOffline(newer)["version"].get<std::string>();
         ASSERT_NE(older, newest);
         keptOnFirstVisit();
         stage.ask({{"do", "serve"}, {"folder", newer.string()}});

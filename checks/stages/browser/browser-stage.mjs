@@ -292,6 +292,11 @@ function ask(name, args = [], options = {}) {
   );
 }
 
+// What an engine says when a page, or its frame, goes while it is asked
+// something: it is loading anew.
+const loadingAnew =
+  /context was destroyed|Cannot find context|has not loaded yet|unload|no such frame|frame was detached/i;
+
 // Asks until the condition holds. A page that is loading anew (after
 // "Start it again") cannot be asked for a moment: that is not yet.
 async function until(what, condition, patienceMs = 20000) {
@@ -301,11 +306,7 @@ async function until(what, condition, patienceMs = 20000) {
     try {
       seen = await condition();
     } catch (error) {
-      if (
-        !/context was destroyed|navigat|__stage|Cannot find context|has not loaded yet|unload|no such frame/i.test(
-          error.message
-        )
-      ) {
+      if (!loadingAnew.test(error.message) && !/navigat|__stage/i.test(error.message)) {
         throw error;
       }
       seen = { done: false, value: error.message };
@@ -489,7 +490,7 @@ const requests = {
     // A tap's click comes after the browser has made a gesture of it. (A
     // press that has the page load again leaves no page to paint.)
     await ask('painted').catch((error) => {
-      if (!/unload|no such frame|context was destroyed|has not loaded yet|frame was detached/i.test(error.message)) {
+      if (!loadingAnew.test(error.message)) {
         throw error;
       }
     });
